@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Colours.h"
+#include "ErrorReport.h"
+#include "MessageLines.h"
+#include "Ui.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace harumoa {
+
+inline const QString DeveloperComputerName = QStringLiteral("KESTRA-TINY");
+
+// The program-wide values the screens share instead of passing arguments.
+// One instance, owned by the application; a test builds its own over a
+// temporary program folder and a FakeUi.
+struct SharedState {
+    explicit SharedState(Ui& userInterface) : ui(userInterface) {}
+    SharedState(const SharedState&) = delete;
+    SharedState& operator=(const SharedState&) = delete;
+
+    Ui& ui;
+    MessageLineArray MessageLines;
+
+    QString DataFolder;            // the active folder of record files, ends with "/"
+    qint16 DataMode = 1;           // 1 sample data, 2 user data
+    qint16 DisplayYear = 0;        // 2011..2035 once set
+    QString HighContrast = QStringLiteral("OFF");
+    QString ComputerName;
+    qint16 RestartWhileRunning = 0;
+    qint16 CurrentScreen = 0;
+    qint16 ImportPreviousAtStart = 1;
+    double NoticeSeconds = 2.0;
+
+    Colour InkColour = Rgb(1, 1, 1);
+    Colour PaperColour = Rgb(255, 255, 255);
+    Colour PaleYellow = Rgb(255, 255, 235);
+
+    QStringList FavouritePages;
+
+    bool IsHighContrast() const { return HighContrast == QStringLiteral("ON"); }
+    bool IsDeveloperComputer() const { return ComputerName == DeveloperComputerName; }
+};
+
+// Guarded and ReportError over the shared state's port and message lines.
+template <class Body>
+bool Guarded(SharedState& state, const QString& label, Body&& body) {
+    return Guarded(state.ui, state.MessageLines, label, std::forward<Body>(body));
+}
+inline void ReportError(SharedState& state, const QString& label, const Failure& failure) {
+    ReportError(state.ui, state.MessageLines, label, failure);
+}
+
+}  // namespace harumoa

@@ -1,0 +1,101 @@
+#include "ValueHelpers.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace harumoa {
+
+qint64 RoundWhole(double value) { return static_cast<qint64>(std::llround(value)); }
+
+QString FormatThousands(double value) {
+    const qint64 whole = RoundWhole(value);
+    if (whole == 0) return {};
+    const QString digits = QString::number(whole < 0 ? -whole : whole);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += u',';
+        grouped += digits[i];
+    }
+    return whole < 0 ? u'-' + grouped : grouped;
+}
+
+QString FormatThousands(const QString& text) {
+    if (!IsNumericText(text)) return text;
+    return FormatThousands(LeadingNumber(QString(text).remove(u',')));
+}
+
+QString FormatYen(double value) {
+    const QString amount = FormatThousands(value);
+    return (amount.isEmpty() ? QStringLiteral("0") : amount) + u'円';
+}
+
+double LeadingNumber(const QString& text) {
+    QString compact;
+    for (const QChar c : text)
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') compact += c;
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?"));
+    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    QRegularExpressionMatch match = number.match(compact);
+    if (!match.hasMatch()) return 0.0;
+    QString found = match.captured(0);
+    found.replace(u'd', u'e').replace(u'D', u'e');
+    bool ok = false;
+    const double value = found.toDouble(&ok);
+    if (ok && std::isfinite(value)) return value;
+    // An exponent out of range: keep the mantissa alone.
+    return plain.match(compact).captured(0).toDouble();
+}
+
+bool IsNumericText(const QString& text) {
+    static const QRegularExpression numeric(
+        QStringLiteral("^\\s*[+-]?(\\d[\\d,]*\\.?\\d*|\\.\\d+)\\s*$"));
+    return numeric.match(text).hasMatch();
+}
+
+qint64 AmountTextValue(const QString& text) {
+    const QString plain = IsNumericText(text) ? QString(text).remove(u',') : text;
+    return RoundWhole(LeadingNumber(plain));
+}
+
+std::optional<QDate> ParseDateText(const QString& text) {
+    static const QRegularExpression form(QStringLiteral(
+        "^\\s*(\\d{4})(?:/(\\d{1,2})/(\\d{1,2})|-(\\d{1,2})-(\\d{1,2})|年(\\d{1,2})月(\\d{1,2})日)\\s*$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    int month = 0, day = 0;
+    for (int group : {2, 4, 6}) {
+        if (!m.captured(group).isEmpty()) {
+            month = m.captured(group).toInt();
+            day = m.captured(group + 1).toInt();
+        }
+    }
+    const QDate date(m.captured(1).toInt(), month, day);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+bool IsDateText(const QString& text) { return ParseDateText(text).has_value(); }
+
+std::optional<QTime> ParseTimeText(const QString& text) {
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const QTime time(m.captured(1).toInt(), m.captured(2).toInt(),
+                     m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    if (!time.isValid()) return std::nullopt;
+    return time;
+}
+
+bool IsTimeText(const QString& text) { return ParseTimeText(text).has_value(); }
+
+QString DateText(const QDate& date) { return date.toString(QStringLiteral("yyyy/MM/dd")); }
+
+QString WeekdayName(const QDate& date) {
+    static const QString names = QStringLiteral("月火水木金土日");
+    return QString(names[date.dayOfWeek() - 1]);
+}
+
+}  // namespace harumoa
