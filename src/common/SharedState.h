@@ -4,6 +4,7 @@
 #include "ErrorReport.h"
 #include "MessageLines.h"
 #include "Ui.h"
+#include "store/RecordFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,13 @@ struct SharedState {
     Colour PaleYellow = Rgb(255, 255, 235);
 
     QStringList FavouritePages;
+
+    // The previous product's data folder the previous kinds of record files
+    // are read from (set by the previous-version import), ends with "/".
+    QString PreviousDataFolder;
+    // The open record files, one RecordCount per file kind and the record
+    // buffers (store/RecordFiles.h).
+    RecordFiles Files;
 
     bool IsHighContrast() const { return HighContrast == QStringLiteral("ON"); }
     bool IsDeveloperComputer() const { return ComputerName == DeveloperComputerName; }
