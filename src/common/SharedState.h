@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace harumoa {
@@ -47,6 +48,15 @@ struct SharedState {
     // The open record files, one RecordCount per file kind and the record
     // buffers (store/RecordFiles.h).
     RecordFiles Files;
+
+    // Which master list a save or deletion rewrote.
+    enum class MasterList { Family, Institution, Content, Result };
+    // Called after any master-list file was written, so the screens that
+    // keep copies of the lists (the data-entry pick lists) reload them.
+    std::vector<std::function<void(MasterList)>> MasterListChanged;
+    void NotifyMasterListChanged(MasterList list) {
+        for (const auto& listener : MasterListChanged) listener(list);
+    }
 
     bool IsHighContrast() const { return HighContrast == QStringLiteral("ON"); }
     bool IsDeveloperComputer() const { return ComputerName == DeveloperComputerName; }
