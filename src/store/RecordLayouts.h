@@ -19,6 +19,8 @@ struct FamilyRecord {
     static constexpr int Length = 32;
     QString PersonName;  // 0, Text 22
     QString Relation;    // 22, Text 10 (本人, 妻, 長男 …)
+
+    bool operator==(const FamilyRecord&) const = default;
 };
 
 // One transport leg to a facility: carrier (バス, 電車 …), departure–arrival
@@ -27,6 +29,8 @@ struct RouteLeg {
     QString Carrier;
     QString Section;
     QString Fare;
+
+    bool operator==(const RouteLeg&) const = default;
 };
 
 // Items of a route leg in the 3 × 3 route table.
@@ -52,12 +56,16 @@ struct InstitutionRecord {
     // The route table indexed (leg 1–3, item 1–3: carrier, section, fare).
     QString& RouteText(int leg, int item);
     const QString& RouteText(int leg, int item) const;
+
+    bool operator==(const InstitutionRecord&) const = default;
 };
 
 // 検査内容.dat and 検査結果.dat, 100 bytes (current and previous product).
 struct KeywordRecord {
     static constexpr int Length = 100;
     QString Keyword;  // 0, Text 100
+
+    bool operator==(const KeywordRecord&) const = default;
 };
 
 // The hours table: day rows 2–9 (月 火 水 木 金 土 日 祝) by columns 1–4
@@ -74,6 +82,8 @@ struct HoursTable {
     static int CellIndex(int day, int column) { return (day - 2) + (column - 1) * 8; }
     QString& Cell(int day, int column) { return Cells.at(CellIndex(day, column)); }
     const QString& Cell(int day, int column) const { return Cells.at(CellIndex(day, column)); }
+
+    bool operator==(const HoursTable&) const = default;
 };
 
 // 診察日.dat, 382 bytes.
@@ -83,6 +93,8 @@ struct ConsultationHoursRecord {
     QString Department;    // 42, Text 42
     QString Doctor;        // 84, Text 42
     HoursTable Hours;      // 126, 32 × Text 8
+
+    bool operator==(const ConsultationHoursRecord&) const = default;
 };
 
 // 診察券.dat, 200 bytes (current and previous product).
@@ -93,6 +105,8 @@ struct ConsultationCardRecord {
     QString CardNumber;    // 54, Text 22
     QString Phone;         // 76, Text 22
     QString BookingUrl;    // 98, Text 102
+
+    bool operator==(const ConsultationCardRecord&) const = default;
 };
 
 // 受診予約.dat, 215 bytes.
@@ -108,6 +122,8 @@ struct AppointmentRecord {
     QString Note;          // 165, Text 42
     qint32 OwnRecordNo = 0;            // 207, Int32
     qint32 LinkedExpenseRecordNo = 0;  // 211, Int32; 0 = none
+
+    bool operator==(const AppointmentRecord&) const = default;
 };
 
 // 医療実績.dat, 547 bytes.
@@ -132,6 +148,8 @@ struct MedicalExpenseRecord {
     QString TransferFlag;        // 538, Text 1: "1" 転送, "9" 非転送
     qint32 OwnRecordNo = 0;                // 539, Int32 (odd offset, no gap)
     qint32 LinkedAppointmentRecordNo = 0;  // 543, Int32; 0 = entered by hand
+
+    bool operator==(const MedicalExpenseRecord&) const = default;
 };
 
 // The previous product's 病院薬局.dat, 428 bytes.
@@ -147,6 +165,8 @@ struct PreviousInstitutionRecord {
 
     QString& RouteText(int leg, int item);
     const QString& RouteText(int leg, int item) const;
+
+    bool operator==(const PreviousInstitutionRecord&) const = default;
 };
 
 // The previous product's 診察日.dat, 340 bytes.
@@ -155,6 +175,8 @@ struct PreviousConsultationHoursRecord {
     QString FacilityName;  // 0, Text 42
     QString Doctor;        // 42, Text 42
     HoursTable Hours;      // 84, 32 × Text 8
+
+    bool operator==(const PreviousConsultationHoursRecord&) const = default;
 };
 
 // The previous product's 受診予約.dat, 127 bytes.
@@ -167,6 +189,8 @@ struct PreviousAppointmentRecord {
     QString Time;                   // 69, Text 12
     QString Note;                   // 81, Text 42
     qint32 RecordNo = 0;            // 123, Int32
+
+    bool operator==(const PreviousAppointmentRecord&) const = default;
 };
 
 // The previous product's 医療実績.dat, 683 bytes.
@@ -188,6 +212,8 @@ struct PreviousMedicalExpenseRecord {
     QString Address;             // 556, Text 122
     QString TransferFlag;        // 678, Text 1
     qint32 RecordNo = 0;         // 679, Int32
+
+    bool operator==(const PreviousMedicalExpenseRecord&) const = default;
 };
 
 QByteArray Encode(const FamilyRecord& record);
