@@ -1,18 +1,55 @@
-// Typed payment dates.
+// The payment date of the data-entry screen: typed dates, the month and year
+// buttons and the click on the calendar.
 #include "records/DateEntry.h"
+
+#include "FakeUi.h"
+#include "common/SharedState.h"
+#include "grid/Grid.h"
 
 #include <QtTest>
 
 using namespace harumoa;
+using harumoa::test::FakeUi;
 
 namespace {
 const QString Period2024 = QStringLiteral("2024年1月～2024年12月");
+const Colour Yellow = Rgb(255, 255, 192);
+const Colour Cyan = QBColor(11);
+
+PaymentDateControls Controls(int year, int month, int day) {
+    PaymentDateControls controls;
+    controls.Label6[1] = QString::number(year);
+    controls.Label6[2] = QString::number(month);
+    controls.Label6[3] = QString::number(day);
+    return controls;
 }
+
+// Whether the calendar shows the month: the 1st and the last day in their cells.
+bool ShowsMonth(const Grid& grid, int year, int month) {
+    const QDate first(year, month, 1);
+    const CalendarCell one = CalendarCellOfDay(year, month, 1);
+    const CalendarCell last = CalendarCellOfDay(year, month, first.daysInMonth());
+    return grid.TextMatrix(one.row, one.col) == u"1" &&
+           grid.TextMatrix(last.row, last.col) == QString::number(first.daysInMonth());
+}
+}  // namespace
 
 class DateEntryTest : public QObject {
     Q_OBJECT
 
+    FakeUi ui;
+    SharedState state{ui};
+    HolidayTable holidays;
+
 private slots:
+    void initTestCase() { BuildHolidayTable(holidays); }
+    void init() {
+        ui.Clear();
+        ui.SetToday(QDate(2024, 3, 5));
+        state.HighContrast = QStringLiteral("OFF");
+        state.DisplayYear = 0;
+    }
+
     void normalizeDateText_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("period");
@@ -71,6 +108,135 @@ private slots:
         input1 = QStringLiteral("2023/2/30");
         QVERIFY(EnterTypedDate(input1, input1, Period2024));
         QCOMPARE(input1, QStringLiteral("2023/03/02"));
+    }
+
+    void monthButtons() {
+        Grid grid;
+        PaymentDateControls controls = Controls(2024, 3, 5);
+        ClickMonthButton(state, holidays, controls, grid, 7);
+        QCOMPARE(controls.Label6[2], QStringLiteral("7"));
+        QVERIFY(ShowsMonth(grid, 2024, 7));
+        for (int m = 1; m <= 12; ++m) QCOMPARE(controls.Command12BackColour[m], m == 7 ? Cyan : Yellow);
+
+        ClickMonthButton(state, holidays, controls, grid, 12);
+        QVERIFY(ShowsMonth(grid, 2024, 12));
+        QCOMPARE(controls.Command12BackColour[7], Yellow);
+        QCOMPARE(controls.Command12BackColour[12], Cyan);
+
+        // High contrast: the month changes, the button colours stay.
+        state.HighContrast = QStringLiteral("ON");
+        ClickMonthButton(state, holidays, controls, grid, 2);
+        QCOMPARE(controls.Label6[2], QStringLiteral("2"));
+        QVERIFY(ShowsMonth(grid, 2024, 2));
+        QCOMPARE(controls.Command12BackColour[12], Cyan);
+        QCOMPARE(controls.Command12BackColour[2], Yellow);
+        QVERIFY(ui.messages.empty());
+    }
+
+    void yearButtons() {
+        Grid grid;
+        PaymentDateControls controls = Controls(2022, 8, 1);
+        ClickLastYear(state, holidays, controls, grid);
+        QCOMPARE(controls.Label6[1], QStringLiteral("2023"));
+        QCOMPARE(state.DisplayYear, qint16(2023));
+        QCOMPARE(controls.Label5, QStringLiteral("2023年1月～2023年12月"));
+        QVERIFY(ShowsMonth(grid, 2023, 8));
+        QCOMPARE(controls.Command5BackColour[1], Cyan);
+        QCOMPARE(controls.Command5BackColour[2], Yellow);
+        QCOMPARE(controls.Command6BackColour, Yellow);
+
+        ClickThisYear(state, holidays, controls, grid);
+        QCOMPARE(controls.Label6[1], QStringLiteral("2024"));
+        QCOMPARE(state.DisplayYear, qint16(2024));
+        QVERIFY(ShowsMonth(grid, 2024, 8));
+        QCOMPARE(controls.Command5BackColour[1], Yellow);
+        QCOMPARE(controls.Command5BackColour[2], Cyan);
+
+        ClickYearBack(state, holidays, controls, grid);
+        QCOMPARE(controls.Label6[1], QStringLiteral("2023"));
+        QCOMPARE(state.DisplayYear, qint16(2023));
+        QVERIFY(ShowsMonth(grid, 2023, 8));
+        QCOMPARE(controls.Command5BackColour[2], Yellow);
+        QCOMPARE(controls.Command6BackColour, Cyan);
+
+        // High contrast: 昨年 and 本年 leave the colours; ＜ marks itself anyway.
+        state.HighContrast = QStringLiteral("ON");
+        ClickThisYear(state, holidays, controls, grid);
+        QCOMPARE(controls.Label6[1], QStringLiteral("2024"));
+        QCOMPARE(controls.Command6BackColour, Cyan);
+        QCOMPARE(controls.Command5BackColour[2], Yellow);
+        QVERIFY(ui.messages.empty());
+    }
+
+    void yearBackStopsAt2011() {
+        Grid grid;
+        PaymentDateControls controls = Controls(2012, 1, 1);
+        ClickYearBack(state, holidays, controls, grid);
+        QCOMPARE(controls.Label6[1], QStringLiteral("2011"));
+        ClickYearBack(state, holidays, controls, grid);
+        QCOMPARE(controls.Label6[1], QStringLiteral("2011"));
+        QCOMPARE(state.DisplayYear, qint16(2011));
+        QVERIFY(ShowsMonth(grid, 2011, 1));
+        QVERIFY(ui.messages.empty());
+    }
+
+    void calendarClick_data() {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("holiday");
+        QTest::newRow("holiday") << 2024 << 1 << 1 << "元日";
+        QTest::newRow("plain Sunday") << 2024 << 1 << 7 << "";
+        QTest::newRow("weekday") << 2024 << 1 << 31 << "";
+        QTest::newRow("substitute day") << 2024 << 2 << 12 << "振替休日";
+        QTest::newRow("2036") << 2036 << 1 << 1 << "";
+    }
+    void calendarClick() {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        QFETCH(QString, holiday);
+        Grid grid;
+        PaymentDateControls controls = Controls(year, month, 15);
+        QVERIFY(暦表示(state, holidays, controls, grid));
+        controls.Label8 = QStringLiteral("old");
+        QString input1 = QStringLiteral("2023/12/31");
+        QString input16 = QStringLiteral("1,500");
+        const CalendarCell cell = CalendarCellOfDay(year, month, day);
+        QVERIFY(ClickEntryCalendar(holidays, controls, grid, cell.row, cell.col, input1, input16));
+        QCOMPARE(input1, QDate(year, month, day).toString(QStringLiteral("yyyy/MM/dd")));
+        QCOMPARE(input16, QStringLiteral("0"));
+        QCOMPARE(controls.Label6[3], QString::number(day));
+        QCOMPARE(controls.Label8, holiday);
+    }
+
+    void clicksThatPickNothing() {
+        Grid grid;
+        PaymentDateControls controls = Controls(2024, 1, 15);  // the 1st is a Monday
+        QVERIFY(暦表示(state, holidays, controls, grid));
+        controls.Label8 = QStringLiteral("old");
+        QString input1 = QStringLiteral("2023/12/31");
+        QString input16 = QStringLiteral("1,500");
+        const QList<QPair<int, int>> cells = {{1, 0}, {6, 6}, {0, 3}, {7, 0}, {-1, 2}, {2, 7}};
+        for (const auto& [row, col] : cells)
+            QVERIFY(!ClickEntryCalendar(holidays, controls, grid, row, col, input1, input16));
+        QCOMPARE(input1, QStringLiteral("2023/12/31"));
+        QCOMPARE(input16, QStringLiteral("1,500"));
+        QCOMPARE(controls.Label6[3], QStringLiteral("15"));
+        QCOMPARE(controls.Label8, QStringLiteral("old"));
+    }
+
+    void clickOnADayOutsideTheHolidayTable() {
+        // The calendar of 2037 stops with an error report after the 1st; a
+        // click on that 1st still picks the date, with no holiday.
+        Grid grid;
+        PaymentDateControls controls = Controls(2037, 1, 5);
+        QVERIFY(!暦表示(state, holidays, controls, grid));
+        QString input1, input16;
+        const CalendarCell cell = CalendarCellOfDay(2037, 1, 1);
+        QVERIFY(ClickEntryCalendar(holidays, controls, grid, cell.row, cell.col, input1, input16));
+        QCOMPARE(input1, QStringLiteral("2037/01/01"));
+        QCOMPARE(controls.Label8, QString());
     }
 };
 
