@@ -4,6 +4,8 @@
 #include "ErrorReport.h"
 #include "MessageLines.h"
 #include "Ui.h"
+#include "records/EntryState.h"
+#include "calendar/HolidayTable.h"
 #include "store/RecordFiles.h"
 
 #include <QString>
@@ -48,6 +50,19 @@ struct SharedState {
     // The open record files, one RecordCount per file kind and the record
     // buffers (store/RecordFiles.h).
     RecordFiles Files;
+
+    // Payment records: the key of every record number (entry 0 unused, 100
+    // spare entries beyond the last record), the record number shown in each
+    // row of the last-built record grid, and the record shown in the inputs
+    // of the data-entry screen (0: none).
+    std::vector<QString> ExpenseKeyList;
+    std::vector<qint32> RecordRowMap;
+    qint32 DisplayedRecordNo = 0;
+    // The data-entry screen's state (records/EntryState.h).
+    EntryState Entry;
+
+    // The public holidays 2011-2035, built at start-up (BuildHolidayTable).
+    HolidayTable Holidays;
 
     // Which master list a save or deletion rewrote.
     enum class MasterList { Family, Institution, Content, Result };
