@@ -14,6 +14,8 @@
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <memory>
+#include <optional>
 
 namespace harumoa {
 
@@ -163,9 +165,19 @@ void GridView::Build() {
     dropLine_ = new QRubberBand(QRubberBand::Line, viewport());
     dropLine_->hide();
 
-    grid_->SetTextMeasure([](const QString& text, const GridFont& font) {
-        const QFontMetrics metrics(ScreenFont(font));
-        return PixelsToTwips(metrics.horizontalAdvance(text) + 2 * TextMargin + 1);
+    // Measures with the screen font; the metrics of the last font are kept,
+    // as AutoSize measures column after column of cells in the same font.
+    struct LastFont {
+        GridFont font;
+        std::optional<QFontMetrics> metrics;
+    };
+    auto last = std::make_shared<LastFont>();
+    grid_->SetTextMeasure([last](const QString& text, const GridFont& font) {
+        if (!last->metrics || !(last->font == font)) {
+            last->font = font;
+            last->metrics.emplace(ScreenFont(font));
+        }
+        return PixelsToTwips(last->metrics->horizontalAdvance(text) + 2 * TextMargin + 1);
     });
 
     connect(grid_, &Grid::structureChanged, this, [this] {
@@ -189,6 +201,10 @@ void GridView::Build() {
     connect(grid_, &Grid::editCellRequested, this, &GridView::OnEditCellRequested);
     connect(grid_, &Grid::placementChanged, this, &GridView::ApplyPlacement);
     connect(grid_, &Grid::visibilityChanged, this, [this](bool visible) { setVisible(visible); });
+
+    if (!grid_->Visible()) hide();
+    if (grid_->Left() >= 0 || grid_->Top() >= 0 || grid_->Width() >= 0 || grid_->Height() >= 0)
+        ApplyPlacement();
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GridView::OnScrolled);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridView::OnScrolled);
@@ -298,11 +314,12 @@ void GridView::SyncSettings() {
         setEditTriggers(AnyKeyPressed | EditKeyPressed | DoubleClicked);
         break;
     }
-    setFont(ScreenFont(GridFont{grid_->FontName(), grid_->FontSize()}));
+    const QFont font = ScreenFont(GridFont{grid_->FontName(), grid_->FontSize()});
+    if (font != this->font()) setFont(font);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, ToColor(grid_->BackColour()));
     for (QTableView* view : {static_cast<QTableView*>(this), top_, left_, corner_}) {
-        view->setPalette(colours);
+        if (view->palette() != colours) view->setPalette(colours);
         view->viewport()->update();
     }
     SyncSpans();

@@ -22,7 +22,9 @@
 //   the view's coordinates. mouseDown comes before the current cell moves.
 // - cellClicked: after a press and release of the left button, with the cell
 //   pressed.
-// - currentCellChanged: the current cell moved, by the user or by the program.
+// - currentCellChanged: the user moved the current cell (mouse, keys). Moves
+//   the program makes through the Grid (Select, Row, Col) are shown but not
+//   reported, so a handler that selects a cell does not call itself again.
 // - keyDown: a key pressed while the view (not its editor) has the focus.
 // - afterEdit: the in-place editor wrote its text into the cell.
 // - afterRowDrag: the user dragged row `from` by its column-0 cell to `to`
