@@ -62,6 +62,7 @@ class TestGridView : public QObject {
 private slots:
     void drawsColouredMergedJapaneseGrid();
     void mouseKeyAndClickEvents();
+    void gridsWithFewerFixedParts();
     void editingReportsAfterEdit();
     void draggingARowMovesItAndReports();
     void scrollingKeepsFixedRowsAndReports();
@@ -122,6 +123,10 @@ void TestGridView::drawsColouredMergedJapaneseGrid() {
     QVERIFY(image.save(file));
     qInfo("grid picture: %s", qPrintable(file));
 
+    for (const auto& [row, col] : {std::pair(0, 1), std::pair(1, 1), std::pair(1, 2),
+                                   std::pair(4, 3), std::pair(8, 0), std::pair(8, 3)})
+        QVERIFY2(view.CellSurface(row, col),
+                 qPrintable(QStringLiteral("cell %1,%2 is not shown").arg(row).arg(col)));
     const auto inView = [&](int row, int col) {
         QWidget* surface = view.CellSurface(row, col);
         return surface->mapTo(&view, view.CellRect(row, col).topLeft());
@@ -221,6 +226,41 @@ void TestGridView::mouseKeyAndClickEvents() {
     QCOMPARE(view.currentIndex().row(), 1);
     QCOMPARE(view.currentIndex().column(), 2);
     QCOMPARE(current.size(), reported);
+}
+
+void TestGridView::gridsWithFewerFixedParts() {
+    // A calendar (one fixed row, no fixed column) and a totals grid (nothing
+    // fixed): column 0 and row 0 are then ordinary cells.
+    for (const int fixedRows : {1, 0}) {
+        GridView view;
+        Grid& grid = view.Table();
+        grid.SetRows(7);
+        grid.SetCols(7);
+        grid.SetFixedRows(fixedRows);
+        grid.SetFixedCols(0);
+        grid.SetRowHeight(-1, 400);
+        grid.SetColWidth(-1, 400);
+        grid.SetTextMatrix(0, 0, QStringLiteral("日"));
+        grid.SetTextMatrix(3, 0, QStringLiteral("15"));
+        grid.Move(0, 0, 7 * 400 + 80, 7 * 400 + 80);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy down(&view, &GridView::mouseDown);
+        QSignalSpy current(&view, &GridView::currentCellChanged);
+
+        QCOMPARE(view.CellSurface(3, 0), view.viewport());
+        QCOMPARE(view.CellRect(3, 0).left(), 0);
+        Click(view, 3, 0);
+        QCOMPARE(down.last().at(2).toInt(), 3);
+        QCOMPARE(down.last().at(3).toInt(), 0);
+        QCOMPARE(current.last(), QVariantList({3, 0}));
+        QCOMPARE(grid.Text(), QStringLiteral("15"));
+
+        Click(view, 0, 0);
+        QCOMPARE(down.last().at(2).toInt(), 0);
+        QCOMPARE(view.CellSurface(0, 0) == view.viewport(), fixedRows == 0);
+        QCOMPARE(current.size(), fixedRows == 0 ? 2 : 1);
+    }
 }
 
 void TestGridView::editingReportsAfterEdit() {
