@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -42,7 +43,18 @@ struct SharedState {
     Colour PaperColour = Rgb(255, 255, 255);
     Colour PaleYellow = Rgb(255, 255, 235);
 
-    QStringList FavouritePages;
+    // The five favourite web pages of the settings screen (お好みHP.csv),
+    // entries 1..5; entry 0 is unused.
+    struct FavouritePage {
+        QString Name;
+        QString Address;
+        bool operator==(const FavouritePage&) const = default;
+    };
+    std::array<FavouritePage, 6> FavouritePages;
+
+    // The desktop's high-contrast setting as ReadHighContrast asks for it;
+    // empty means the real desktop (settings/HighContrast.h). Tests set it.
+    std::function<bool()> HighContrastQuery;
 
     // The previous product's data folder the previous kinds of record files
     // are read from (set by the previous-version import), ends with "/".
