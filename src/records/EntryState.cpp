@@ -2,6 +2,8 @@
 
 namespace harumoa {
 
+EntryState::EntryState() { VSFlexGrid8.SetVisible(false); }
+
 QString EntryState::FacilityKindCaption() const {
     switch (FacilityKind) {
     case Pharmacy: return QStringLiteral("薬局");

@@ -14,7 +14,8 @@ namespace harumoa {
 // user's actions into the operations of the records module; the operations
 // change only this state (and the files), so they run without a display.
 struct EntryState {
-    EntryState() = default;
+    // The record list starts hidden behind the pick lists.
+    EntryState();
     EntryState(const EntryState&) = delete;
     EntryState& operator=(const EntryState&) = delete;
 
