@@ -134,7 +134,8 @@ class Grid : public QObject {
 public:
     // Measures a text in twips as drawn with a font (used by AutoSize). The
     // view installs one that measures with the screen's fonts; without one the
-    // grid estimates: a full-width character is one em, others half an em.
+    // grid estimates: a full-width character is one em, others a little over
+    // half an em.
     using TextMeasure = std::function<int(const QString& text, const GridFont& font)>;
 
     // A new grid has 50 rows and 10 columns, one fixed row and one fixed
@@ -207,8 +208,8 @@ public:
     int DefaultRowHeight() const { return defaultRowHeight_; }
     void SetDefaultRowHeight(int twips);
     // Fits columns col1..col2 to the widest shown text of their cells (every
-    // row, fixed ones included; merged blocks wider than one column are left
-    // out), plus extraTwips.
+    // row, fixed and hidden ones included; merged blocks wider than one column
+    // are left out), plus extraTwips.
     void AutoSize(int col1, int col2, int extraTwips = 50);
     void SetTextMeasure(TextMeasure measure);
 
