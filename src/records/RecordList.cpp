@@ -90,6 +90,23 @@ void ColourDateCell(Grid& grid, int row) {
     grid.SetCellBackColour(CellRange(row, Col::PaymentDate), linked ? LinkedDateColour : White);
 }
 
+// Inputs 1–16, the transfer choice, the displayed record and the save paths
+// from a row of the record list.
+void ShowRowInInputs(SharedState& state, int row) {
+    EntryState& entry = state.Entry;
+    const Grid& grid = entry.VSFlexGrid8;
+    state.DisplayedRecordNo = CellNumber(grid, row, Col::OwnRecordNo);
+    entry.DeveloperLinkLabel = grid.TextMatrix(row, Col::LinkedAppointment);
+    for (int i = 1; i <= 10; ++i) entry.Text1[size_t(i)] = grid.TextMatrix(row, i);
+    for (int i = 11; i <= 16; ++i) entry.Text1[size_t(i)] = FormatThousands(grid.TextMatrix(row, i));
+    const bool deleted = entry.Text1[EntryState::Person] == DeletedMark;
+    entry.Text1BackColour[EntryState::Person] = deleted ? DeletedInputColour : White;
+    const QString transfer = grid.TextMatrix(row, Col::Transfer);
+    if (transfer == QStringLiteral("転送")) entry.TransferChoice = EntryState::Transfer;
+    if (transfer == QStringLiteral("非転送")) entry.TransferChoice = EntryState::NoTransfer;
+    SetSavesFor(entry, deleted);
+}
+
 }  // namespace
 
 QStringList RecordListHeaders() {
@@ -300,17 +317,25 @@ void StepRecord(SharedState& state, int direction) {
         return;
     }
 
-    state.DisplayedRecordNo = CellNumber(grid, current, Col::OwnRecordNo);
-    entry.DeveloperLinkLabel = grid.TextMatrix(current, Col::LinkedAppointment);
-    for (int i = 1; i <= 10; ++i) entry.Text1[size_t(i)] = grid.TextMatrix(current, i);
-    for (int i = 11; i <= 16; ++i)
-        entry.Text1[size_t(i)] = FormatThousands(grid.TextMatrix(current, i));
-    const bool deleted = entry.Text1[EntryState::Person] == DeletedMark;
-    entry.Text1BackColour[EntryState::Person] = deleted ? DeletedInputColour : White;
-    const QString transfer = grid.TextMatrix(current, Col::Transfer);
-    if (transfer == QStringLiteral("転送")) entry.TransferChoice = EntryState::Transfer;
-    if (transfer == QStringLiteral("非転送")) entry.TransferChoice = EntryState::NoTransfer;
-    SetSavesFor(entry, grid.TextMatrix(current, Col::Person) == DeletedMark);
+    ShowRowInInputs(state, current);
+}
+
+void ShowStartRecord(SharedState& state) {
+    EntryState& entry = state.Entry;
+    const Grid& grid = entry.VSFlexGrid8;
+    const int total = std::min<int>(entry.RecordTotal, grid.Rows() - 1);
+    if (total <= 0 || grid.Cols() != Col::Count) {
+        entry.CurrentRow = 0;
+        entry.EmptyInputs();
+        state.DisplayedRecordNo = 0;
+        entry.DeveloperLinkLabel.clear();
+        SetSavesFor(entry, false);
+        entry.Text1BackColour[EntryState::Person] = White;
+    } else {
+        entry.CurrentRow = 1;
+        ShowRowInInputs(state, 1);
+    }
+    UpdatePositionLabel(entry);
 }
 
 void ShowRecordListHelp(SharedState& state, int row, int col) {

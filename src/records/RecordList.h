@@ -73,6 +73,10 @@ void ShowListRow(SharedState& state, int row, int col, bool leftButton = true);
 // The ↑ (−1) and ↓ (+1) buttons: shows the previous / next row, wrapping.
 void StepRecord(SharedState& state, int direction);
 
+// The start-up view of the inputs: row 1 of the record list shown in them
+// (CurrentRow 1), or every input empty when there are no records.
+void ShowStartRecord(SharedState& state);
+
 // Shows the help sentence for the mouse over the record list's cell (row, col).
 void ShowRecordListHelp(SharedState& state, int row, int col);
 // Shows the help sentence of the ↑ / ↓ buttons.

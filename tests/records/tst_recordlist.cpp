@@ -72,6 +72,7 @@ private slots:
     void headerPressSortsBothWays();
     void stepsWrapAndShowDeletedRecordsUnsaveable();
     void stepOntoUnmappedRowKeepsTheInputs();
+    void startShowsTheFirstRow();
     void helpSentences();
     void listIsNarrowedToTheScreen_data();
     void listIsNarrowedToTheScreen();
@@ -408,6 +409,31 @@ void RecordListTest::stepOntoUnmappedRowKeepsTheInputs() {
     QVERIFY(entry.Text1 == inputs);
     // The inputs still show record 1, so an overwrite still goes there.
     QCOMPARE(f_->state.DisplayedRecordNo, 1);
+    QVERIFY(entry.SaveButtonsEnabled);
+}
+
+void RecordListTest::startShowsTheFirstRow() {
+    EntryState& entry = f_->state.Entry;
+    for (int i = 1; i <= 16; ++i) entry.Text1[size_t(i)] = QStringLiteral("old");
+    f_->state.DisplayedRecordNo = 4;
+    f_->Load();
+    ShowStartRecord(f_->state);
+    QCOMPARE(entry.CurrentRow, 0);
+    QCOMPARE(entry.PositionLabel, QStringLiteral("0/0"));
+    QCOMPARE(f_->state.DisplayedRecordNo, 0);
+    for (int i = 1; i <= 16; ++i) QVERIFY(entry.Text1[size_t(i)].isEmpty());
+
+    auto records = FiveExpenses();
+    records[0].TransferFlag = QStringLiteral("9");
+    f_->WriteExpenses(records);
+    f_->Load();
+    ShowStartRecord(f_->state);
+    QCOMPARE(entry.CurrentRow, 1);
+    QCOMPARE(entry.PositionLabel, QStringLiteral("1/5"));
+    QCOMPARE(f_->state.DisplayedRecordNo, 1);
+    QCOMPARE(entry.Text1[1], QStringLiteral("2024/03/01"));
+    QCOMPARE(entry.Text1[11], QStringLiteral("1,000"));
+    QCOMPARE(entry.TransferChoice, int(EntryState::NoTransfer));
     QVERIFY(entry.SaveButtonsEnabled);
 }
 
