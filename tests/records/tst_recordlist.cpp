@@ -73,6 +73,7 @@ private slots:
     void stepsWrapAndShowDeletedRecordsUnsaveable();
     void stepOntoUnmappedRowKeepsTheInputs();
     void startShowsTheFirstRow();
+    void reloadFailureIsReported();
     void helpSentences();
     void listIsNarrowedToTheScreen_data();
     void listIsNarrowedToTheScreen();
@@ -435,6 +436,16 @@ void RecordListTest::startShowsTheFirstRow() {
     QCOMPARE(entry.Text1[11], QStringLiteral("1,000"));
     QCOMPARE(entry.TransferChoice, int(EntryState::NoTransfer));
     QVERIFY(entry.SaveButtonsEnabled);
+}
+
+void RecordListTest::reloadFailureIsReported() {
+    QVERIFY(QDir().mkpath(f_->PathOf(FileKind::Expense)));
+    f_->List().SetVisible(true);
+    医療実績読込(f_->state);
+    QCOMPARE(f_->ui.messages.size(), size_t(1));
+    QCOMPARE(f_->ui.LastMessage().title, QStringLiteral("エラー発生表示"));
+    QVERIFY(f_->ui.LastMessage().text.contains(QStringLiteral("エラーの場所：  医療実績読込 :  3194")));
+    QVERIFY(f_->List().Visible());
 }
 
 void RecordListTest::helpSentences() {

@@ -75,6 +75,7 @@ private slots:
     void deleteAnsweredNoChangesNothing();
     void deleteRefusals_data();
     void deleteRefusals();
+    void deleteFailureIsReported();
     void newSaveFailureLeavesFileClosedAndKeysUnchanged();
     void overwriteFailureIsReportedWithItsLabel();
     void amountBeyondTheFieldIsRefused();
@@ -540,6 +541,24 @@ void RecordOperationsTest::deleteRefusals() {
     QCOMPARE(f_->ui.LastMessage().icon, icon);
     QCOMPARE(f_->ui.LastMessage().buttons, MessageButtons::Ok);
     QCOMPARE(f_->ExpenseBytes(), before);
+}
+
+void RecordOperationsTest::deleteFailureIsReported() {
+    f_->WriteExpenses(FiveExpenses());
+    f_->Load();
+    ShowListRow(f_->state, 2, 1);
+    // The file went away and a folder took its place.
+    QFile::remove(f_->PathOf(FileKind::Expense));
+    QVERIFY(QDir().mkpath(f_->PathOf(FileKind::Expense)));
+
+    f_->ui.AnswerYes();
+    DeleteRecord(f_->state);
+    QCOMPARE(f_->ui.messages.size(), size_t(2));
+    QCOMPARE(f_->ui.LastMessage().title, QStringLiteral("エラー発生表示"));
+    QVERIFY(f_->ui.LastMessage().text.contains(QStringLiteral("エラーの場所：    削除 :  5355")));
+    QVERIFY(!f_->ui.noticeVisible);  // the working notice does not stay up
+    QVERIFY(!f_->state.Files.IsOpen(FileKind::Expense));
+    QCOMPARE(f_->state.DisplayedRecordNo, 2);
 }
 
 void RecordOperationsTest::newSaveFailureLeavesFileClosedAndKeysUnchanged() {
