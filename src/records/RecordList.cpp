@@ -14,12 +14,12 @@ namespace {
 
 namespace Col = RecordListColumn;
 
-struct ColumnSpec {
+struct ColumnLook {
     const char16_t* header;
     int width;
 };
 
-constexpr std::array<ColumnSpec, Col::Count> Columns = {{
+constexpr std::array<ColumnLook, Col::Count> Columns = {{
     {u"", 700},
     {u"①支払年月日", 1500},
     {u"②医療を受けた人", 1500},
@@ -111,7 +111,7 @@ void ShowRowInInputs(SharedState& state, int row) {
 
 QStringList RecordListHeaders() {
     QStringList headers;
-    for (const ColumnSpec& spec : Columns) headers << QString::fromUtf16(spec.header);
+    for (const ColumnLook& look : Columns) headers << QString::fromUtf16(look.header);
     return headers;
 }
 
