@@ -1,6 +1,9 @@
 #include "DisplayCheck.h"
+#include "GridModel.h"
 #include "MainWindow.h"
 #include "QtUi.h"
+#include "SingleInstance.h"
+#include "StartUp.h"
 #include "common/SharedState.h"
 
 #include <QApplication>
@@ -16,10 +19,17 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Harumoa"));
     QApplication::setApplicationVersion(QStringLiteral(HARUMOA_VERSION_TEXT));
+    QFont font(harumoa::ScreenFontFamily(QStringLiteral("Meiryo UI")));
+    font.setPointSize(10);
+    QApplication::setFont(font);
 
     harumoa::QtUi ui(QStringLiteral("Harumoa"));
     harumoa::SharedState state(ui);
+    harumoa::SingleInstance instance;
     harumoa::MainWindow window(state);
-    window.show();
+    harumoa::RouteMouseHelp(ui, window);
+    harumoa::StartUpRoutine startUp(state, window, instance);
+    // A second copy has shown its message and ends without touching a file.
+    if (!startUp.Run()) return 0;
     return QApplication::exec();
 }

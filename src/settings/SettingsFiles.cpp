@@ -280,6 +280,9 @@ std::optional<WindowGeometry> StoredWindowGeometry(WindowState windowState,
 
 void SaveWindowSettings(const SharedState& state, WindowState windowState,
                         const WindowGeometry& geometry) {
+    // The folder is made at every start; it is made again if it went away
+    // while the program ran.
+    MakeFolderPath(SettingsFolder());
     WriteDisplayYearFile(state.DisplayYear);
     if (const auto stored = StoredWindowGeometry(windowState, geometry)) {
         WriteSettingsFile(SettingsFilePath(SettingsFileName::WindowPosition),

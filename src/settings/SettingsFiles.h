@@ -118,7 +118,8 @@ std::optional<WindowGeometry> StoredWindowGeometry(WindowState windowState,
 
 // SaveWindowSettings: writes DisplayYear into 表示年度.csv and the window
 // geometry into 画面座標.csv (see StoredWindowGeometry; a minimized window
-// leaves the file unchanged). Throws Failure; callers guard it under
+// leaves the file unchanged); the settings folder is made when missing.
+// Throws Failure; callers guard it under
 // "SaveWindowSettings".
 void SaveWindowSettings(const SharedState& state, WindowState windowState,
                         const WindowGeometry& geometry);

@@ -243,16 +243,24 @@ void SettingsFilesTest::failedWriteKeepsTheOldFile() {
     TempProgramFolder home;
     FakeUi ui;
     SharedState state(ui);
-    // No settings folder: the display year cannot be written.
+    {
+        // A settings folder that went away is made again.
+        TempProgramFolder other;
+        SaveWindowSettings(state, WindowState::Normal, {1, 2, 3, 4});
+        QCOMPARE(ReadFileBytes(SettingsPath("画面座標.csv")), QByteArray("1,2,3,4\r\n"));
+    }
+    // A plain file where the settings folder belongs: nothing can be written.
+    WriteFileBytes(home.Path() + "設定ファイル", "x");
     try {
         SaveWindowSettings(state, WindowState::Normal, {1, 2, 3, 4});
         QFAIL("no failure");
     } catch (const Failure& failure) {
         QCOMPARE(failure.Code(), ErrorCode::PathNotFound);
     }
+    QCOMPARE(ReadFileBytes(home.Path() + "設定ファイル"), QByteArray("x"));
     // A folder in place of 画面座標.csv: the year is written, the geometry
     // fails and nothing is left behind in its place.
-    MakeFolderPath(SettingsFolder());
+    QVERIFY(QFile::remove(home.Path() + "設定ファイル"));
     QVERIFY(QDir().mkpath(SettingsPath("画面座標.csv")));
     state.DisplayYear = 2030;
     QVERIFY_THROWS_EXCEPTION(Failure,

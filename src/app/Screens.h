@@ -1,0 +1,44 @@
+#pragma once
+
+// The screens behind the main menu. CreateScreen is the one place that
+// decides which class stands behind each menu entry: a screen that is not
+// built yet is a PlaceholderScreen with its window-definition name.
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+
+namespace harumoa {
+
+class MainWindow;
+struct SharedState;
+
+// A screen and what ShowScreen runs before showing it (may be empty).
+struct ScreenSlot {
+    QWidget* widget = nullptr;
+    std::function<void()> prepare;
+};
+
+// The window-definition name of the screen of menu entry i: Form1 … Form5,
+// Form8; "" for any other number.
+QString ScreenName(int menuIndex);
+
+// Creates the screen of menu entry i (1, 2, 3, 4, 5 or 8) as a child of
+// parent, connected to the main window where it needs it. Returns an empty
+// slot for any other number.
+ScreenSlot CreateScreen(int menuIndex, SharedState& state, MainWindow& window, QWidget* parent);
+
+// An empty screen carrying the name and caption of a screen still to come.
+class PlaceholderScreen : public QWidget {
+    Q_OBJECT
+public:
+    PlaceholderScreen(const QString& name, const QString& caption, QWidget* parent);
+
+    QLabel* CaptionLabel() const { return caption_; }
+
+private:
+    QLabel* caption_;
+};
+
+}  // namespace harumoa
