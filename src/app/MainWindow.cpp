@@ -331,6 +331,8 @@ bool MainWindow::SaveWindowSettings() {
 }
 
 void MainWindow::ResetWindowPosition() {
+    // The normal state first, so the size kept is the normal one.
+    if (isVisible() && windowState() != Qt::WindowNoState) showNormal();
     const WindowGeometry now = CurrentGeometryTwips();
     ApplyGeometryTwips({1500, 1500, now.Width, now.Height});
     SaveWindowSettings();

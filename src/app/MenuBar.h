@@ -58,6 +58,7 @@ public:
     // The entry's back colour, and its caption's colour and weight.
     void SetBackColour(Colour colour);
     void SetCaptionLook(Colour colour, bool bold);
+    Colour BackColour() const { return backColour_; }
     Colour CaptionColour() const { return captionColour_; }
     bool CaptionBold() const { return captionBold_; }
 
