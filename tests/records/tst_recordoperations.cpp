@@ -2,15 +2,14 @@
 // reuse, amounts, the entry checks, the link into appointments, the deletion
 // question and how file failures are reported.
 
+#include "FileSizeLimit.h"
 #include "RecordsFixture.h"
 
 #include "common/ValueHelpers.h"
 #include "store/Cp932.h"
 
 #include <QTest>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 using namespace harumoa;
 using namespace harumoa::test;
@@ -21,22 +20,6 @@ namespace {
 
 const QString DuplicateText = QStringLiteral("すでに保存されているデータと重複しているので保存できません。");
 
-// Limits the size of files this process may write, so that growing a file
-// past the limit fails as on a full disk; the old limit comes back afterwards.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
-
-private:
-    rlimit previous_{};
-};
 
 qint32 Int32At(const QByteArray& bytes, int offset) {
     return qint32(quint32(quint8(bytes[offset])) | quint32(quint8(bytes[offset + 1])) << 8 |

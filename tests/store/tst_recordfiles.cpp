@@ -4,13 +4,12 @@
 #include "common/SharedState.h"
 #include "store/RecordFiles.h"
 #include "FakeUi.h"
+#include "FileSizeLimit.h"
 #include "TestFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace harumoa;
 using namespace harumoa::test;
@@ -19,22 +18,6 @@ Q_DECLARE_METATYPE(harumoa::FileKind)
 
 namespace {
 
-// Limits the size of files this process may write, so that a write past the
-// limit fails as on a full disk; the old limit comes back afterwards.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
-
-private:
-    rlimit previous_{};
-};
 
 template <class Body>
 int FailureCodeOf(Body&& body) {
