@@ -18,7 +18,6 @@ Q_DECLARE_METATYPE(harumoa::FileKind)
 
 namespace {
 
-
 template <class Body>
 int FailureCodeOf(Body&& body) {
     try {
