@@ -1,9 +1,11 @@
 #include "Screens.h"
 
 #include "MainWindow.h"
+#include "MasterScreen.h"
 #include "MenuBar.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace harumoa {
@@ -21,14 +23,24 @@ QString ScreenName(int menuIndex) {
 }
 
 ScreenSlot CreateScreen(int menuIndex, SharedState& state, MainWindow& window, QWidget* parent) {
-    Q_UNUSED(state);
-    Q_UNUSED(window);
     const QString name = ScreenName(menuIndex);
     if (name.isEmpty()) return {};
-    // Each entry becomes its real screen here once it is built, e.g.
-    //   case 2: { auto* screen = new MasterScreen(state, parent);
-    //             return {screen, [screen] { screen->Prepare(); }}; }
+    // Each entry becomes its real screen here once it is built.
     switch (menuIndex) {
+    case 2: {
+        auto* screen = new MasterScreen(state, parent);
+        QObject::connect(screen, &MasterScreen::DataSwitchRequested, &window,
+                         [&window](int mode) { window.SwitchDataSet(mode); });
+        // Every later start-up and data switch shows the data set on its
+        // captions.
+        QPointer<MasterScreen> alive(screen);
+        auto earlier = std::move(window.Steps.ShowDataModeCaptions);
+        window.Steps.ShowDataModeCaptions = [alive, earlier](int mode) {
+            if (alive) alive->SetDataModeCaptions(mode);
+            if (earlier) earlier(mode);
+        };
+        return {screen, [screen] { screen->Prepare(); }};
+    }
     default: {
         const MenuEntryInfo* entry = MenuEntryOf(menuIndex);
         return {new PlaceholderScreen(name, entry ? entry->caption : name, parent), {}};

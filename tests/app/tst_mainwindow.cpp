@@ -1,5 +1,6 @@
 #include "FakeUi.h"
 #include "MainWindow.h"
+#include "MasterScreen.h"
 #include "NoticeWindow.h"
 #include "QtUi.h"
 #include "SingleInstance.h"
@@ -80,6 +81,7 @@ private slots:
     void closingByWindowState_data();
     void switchToUserDataAsksWritesAndStartsAgain();
     void switchToTheDataSetInUseOrAnsweredNoChangesNothing();
+    void masterScreenCaptionsSwitchTheDataSet();
     void developerPanelsOnlyOnTheDeveloperComputer();
     void noticeWindowF4ResetsThePosition();
 };
@@ -185,7 +187,7 @@ void MainWindowTest::helpSentencesReachTheHelpArea() {
     MainWindow window(state);
     RouteMouseHelp(ui, window);
     window.EndProgram = [] {};
-    window.ShowScreen(2);
+    window.HighlightMenu(2);
     QCOMPARE(window.Label2->text(), MenuHelpSentence(2));
     MoveMouseOver(window.Label2);
     QCOMPARE(window.Label2->text(), QStringLiteral("マウスヘルプを表示するエリアです。"));
@@ -305,6 +307,28 @@ void MainWindowTest::switchToTheDataSetInUseOrAnsweredNoChangesNothing() {
     QCOMPARE(p.ui.LastMessage().title, QStringLiteral("エラー発生表示"));
     QCOMPARE(p.state.DataMode, qint16(1));
     QCOMPARE(p.startUp.Runs(), runs);
+}
+
+void MainWindowTest::masterScreenCaptionsSwitchTheDataSet() {
+    Program p;
+    QTest::mouseClick(p.window.Label1[2], Qt::LeftButton);
+    auto* master = qobject_cast<MasterScreen*>(p.window.ExistingScreen(2));
+    QVERIFY(master);
+    QVERIFY(master->isVisible());
+    QCOMPARE(master->CaptionDataMode(), 1);
+
+    const int runs = p.startUp.Runs();
+    p.ui.AnswerYes();
+    QTest::mouseClick(master->Label3[2], Qt::LeftButton);
+
+    QCOMPARE(p.ui.LastMessage().text, QStringLiteral("ユーザーデータに切り替えます。\r  \r実行しますか?\r  \r"));
+    QCOMPARE(p.state.DataMode, qint16(2));
+    QCOMPARE(ReadFileBytes(p.Settings("データ区分.csv")), QByteArray("2\r\n"));
+    QCOMPARE(p.startUp.Runs(), runs + 1);
+    QVERIFY(p.ui.waits.empty());
+    QCOMPARE(master->CaptionDataMode(), 2);
+    // The start-up brought the data-entry screen to the front.
+    QCOMPARE(ShownScreens(p.window), QStringList{"Form1"});
 }
 
 void MainWindowTest::developerPanelsOnlyOnTheDeveloperComputer() {
