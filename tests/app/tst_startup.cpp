@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTest>
 
 using namespace harumoa;
@@ -75,6 +76,7 @@ private slots:
     void init() { qunsetenv("COMPUTERNAME"); }
     void firstStartWritesDefaultsAndSampleSetAndShowsSampleData();
     void secondCopyShowsTheMessageAndTouchesNoFile();
+    void lockOfAnEndedCopyIsTakenOver();
     void userDataModeFromTheSettingsFile();
     void startDateLabels();
     void startDateLabels_data();
@@ -172,6 +174,34 @@ void StartUpTest::secondCopyShowsTheMessageAndTouchesNoFile() {
     QVERIFY(!window.Form6()->isVisible());
     // The first copy heard of it.
     QVERIFY(told.wait(2000));
+}
+
+void StartUpTest::lockOfAnEndedCopyIsTakenOver() {
+    TempProgramFolder home;
+    {
+        SingleInstance first;
+        QVERIFY(first.IsOnlyCopy());
+        QVERIFY(first.IsOnlyCopy());  // asking again keeps the lock
+        SingleInstance second;
+        QVERIFY(!second.IsOnlyCopy());
+    }
+    // The first copy ended normally: the next start is the only copy.
+    {
+        SingleInstance next;
+        QVERIFY(next.IsOnlyCopy());
+    }
+    // A copy that was killed left its lock file behind, naming a process
+    // that no longer exists.
+    SingleInstance crashed;
+    WriteFileBytes(crashed.LockFilePath(),
+                   "2147483600\nHarumoa\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    SingleInstance next;
+    QVERIFY(next.IsOnlyCopy());
+    // Copies over another program folder do not count.
+    TempProgramFolder other;
+    SingleInstance elsewhere;
+    QVERIFY(elsewhere.Key() != next.Key());
+    QVERIFY(elsewhere.IsOnlyCopy());
 }
 
 void StartUpTest::userDataModeFromTheSettingsFile() {
