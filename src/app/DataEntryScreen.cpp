@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace harumoa {
 namespace {
@@ -42,8 +44,25 @@ void SetCss(QWidget* widget, const QString& css) {
     if (widget->styleSheet() != css) widget->setStyleSheet(css);
 }
 
+// The screen's fonts. They are given in the contents' style sheet, so that
+// controls with a style sheet of their own keep them too (such a control
+// would otherwise fall back to the application's font). Controls pick a
+// larger look with the property "look".
+QString FontCss(const QString& family) {
+    const QString familyRule =
+        family.isEmpty() ? QString() : QStringLiteral("font-family:\"%1\";").arg(family);
+    return QStringLiteral("QWidget{%1font-size:9pt;}"
+                          "*[look=\"date\"]{font-size:15pt;font-weight:bold;}"
+                          "*[look=\"display\"]{font-size:15pt;font-weight:bold;}"
+                          "*[look=\"key\"]{font-size:12pt;font-weight:bold;}")
+        .arg(familyRule);
+}
+
 void SetText(QLineEdit* edit, const QString& text) {
-    if (edit->text() != text) edit->setText(text);
+    if (edit->text() == text) return;
+    edit->setText(text);
+    // A long address or name shows its beginning.
+    if (edit->isReadOnly()) edit->setCursorPosition(0);
 }
 void SetText(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
@@ -126,6 +145,7 @@ DataEntryScreen::DataEntryScreen(SharedState& state, QWidget* parent)
     if (!DataEntryFontFamily().isEmpty()) screenFont.setFamily(DataEntryFontFamily());
     screenFont.setPointSizeF(9.0);
     setFont(screenFont);
+    scale_ = std::max(1.0, QFontMetricsF(screenFont).horizontalAdvance(QChar(0x3042)) / 12.0);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -135,7 +155,9 @@ DataEntryScreen::DataEntryScreen(SharedState& state, QWidget* parent)
     scroll_->setWidgetResizable(true);
     outer->addWidget(scroll_);
 
-    content_ = new QWidget;
+    // The contents get the screen's font before any control is built in them.
+    content_ = new QWidget(this);
+    content_->setFont(screenFont);
     content_->setObjectName(QStringLiteral("Form1Contents"));
     content_->setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(content_);
@@ -172,7 +194,7 @@ DataEntryScreen::DataEntryScreen(SharedState& state, QWidget* parent)
     BuildDeveloperPanel();
 
     scroll_->setWidget(content_);
-    content_->setMinimumSize(InputColumnWidth + 8 + PickListFrame->minimumWidth() + 12, 600);
+    content_->setMinimumSize(Px(InputColumnWidth) + 8 + PickListFrame->minimumWidth() + 12, Px(600));
     content_->installEventFilter(this);
     SetHelp(this, [] { return QString(); });
     SetHelp(content_, [] { return QString(); });
@@ -212,10 +234,10 @@ QWidget* DataEntryScreen::BuildToolbar() {
         QString(), QStringLiteral("上書保存"), QStringLiteral("新規保存"),
         QStringLiteral("全データクリア"), QStringLiteral("削除"), ShowPickListsCaption};
     for (int i = 1; i <= 5; ++i) {
-        Picture3[size_t(i)] = new DataEntryPictureButton(i, DataEntryToolbarPicture(i, 30),
+        Picture3[size_t(i)] = new DataEntryPictureButton(i, DataEntryToolbarPicture(i, Px(30)),
                                                          captions[size_t(i)], bar);
         auto* button = Picture3[size_t(i)];
-        if (i == 5) button->setMinimumWidth(104);
+        button->setMinimumWidth(Px(i == 5 ? 104 : 92));
         layout->addWidget(button);
         connect(button, &DataEntryPictureButton::pressed, this,
                 [this, i] { Act([&] { ClickToolbar(state_, *controls_, i); }); });
@@ -235,7 +257,7 @@ QWidget* DataEntryScreen::BuildToolbar() {
         Command7[size_t(i)] = new QPushButton(saveCaptions[size_t(i)], saves);
         QPushButton* button = Command7[size_t(i)];
         button->setObjectName(QStringLiteral("Command7(%1)").arg(i));
-        button->setFixedSize(96, 24);
+        button->setFixedSize(Px(96), Px(24));
         button->setCursor(Qt::PointingHandCursor);
         savesLayout->addWidget(button);
         connect(button, &QPushButton::clicked, this,
@@ -275,7 +297,7 @@ QWidget* DataEntryScreen::BuildToolbar() {
         Command9[size_t(i)] = new QPushButton(arrows[size_t(i)], steps);
         QPushButton* button = Command9[size_t(i)];
         button->setObjectName(QStringLiteral("Command9(%1)").arg(i));
-        button->setFixedSize(30, 24);
+        button->setFixedSize(Px(30), Px(24));
         stepsLayout->addWidget(button, i - 1, 0);
         const int direction = i == 1 ? -1 : 1;
         connect(button, &QPushButton::clicked, this,
@@ -284,7 +306,7 @@ QWidget* DataEntryScreen::BuildToolbar() {
     }
     Label4 = new QLabel(steps);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setMinimumWidth(64);
+    Label4->setMinimumWidth(Px(64));
     Label4->setAlignment(Qt::AlignCenter);
     stepsLayout->addWidget(Label4, 0, 1, 2, 1);
     layout->addWidget(steps);
@@ -294,7 +316,7 @@ QWidget* DataEntryScreen::BuildToolbar() {
     noticeBox_->setObjectName(QStringLiteral("コメント表示"));
     noticeBox_->setAlignment(Qt::AlignCenter);
     noticeBox_->setWordWrap(true);
-    noticeBox_->setMinimumWidth(170);
+    noticeBox_->setMinimumWidth(Px(170));
     QSizePolicy keep = noticeBox_->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     keep.setHorizontalPolicy(QSizePolicy::Expanding);
@@ -307,7 +329,7 @@ QWidget* DataEntryScreen::BuildToolbar() {
 QLineEdit* DataEntryScreen::MakeInput(int index, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("Text1(%1)").arg(index));
-    edit->setFixedHeight(24);
+    edit->setFixedHeight(Px(24));
     edit->installEventFilter(this);
     Text1[size_t(index)] = edit;
     const bool amount = index >= EntryState::MedicalCost;
@@ -316,7 +338,7 @@ QLineEdit* DataEntryScreen::MakeInput(int index, QWidget* parent) {
     edit->setReadOnly(!amount || index == EntryState::TotalPaid);
     if (amount) {
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit->setFixedWidth(132);
+        edit->setFixedWidth(Px(132));
         connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
             Act([&] {
                 state_.Entry.Text1[size_t(index)] = text;
@@ -332,7 +354,7 @@ QLineEdit* DataEntryScreen::MakeInput(int index, QWidget* parent) {
 QLabel* DataEntryScreen::MakeLabel(int index, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("InputLabel(%1)").arg(index));
-    label->setFixedWidth(LabelColumnWidth);
+    label->setFixedWidth(Px(LabelColumnWidth));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     InputLabel[size_t(index)] = label;
     return label;
@@ -341,7 +363,7 @@ QLabel* DataEntryScreen::MakeLabel(int index, const QString& text, QWidget* pare
 QWidget* DataEntryScreen::BuildInputs() {
     auto* inputs = new QWidget(body_);
     inputs->setObjectName(QStringLiteral("InputColumn"));
-    inputs->setFixedWidth(InputColumnWidth);
+    inputs->setFixedWidth(Px(InputColumnWidth));
     auto* column = new QVBoxLayout(inputs);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
@@ -376,7 +398,7 @@ QWidget* DataEntryScreen::BuildInputs() {
         line->setSpacing(5);
         auto* date = bodyGrid(Group[1]);
         date->addWidget(MakeInput(EntryState::PaymentDate, Group[1]->Body()), 0, 0);
-        Group[1]->setFixedWidth(118);
+        Group[1]->setFixedWidth(Px(118));
 
         Check2 = new QCheckBox(QStringLiteral("固定"));
         Check2->setObjectName(QStringLiteral("Check2"));
@@ -386,7 +408,7 @@ QWidget* DataEntryScreen::BuildInputs() {
         auto* person = bodyGrid(Group[2]);
         person->addWidget(MakeInput(EntryState::Person, Group[2]->Body()), 0, 0);
         person->addWidget(MakeInput(EntryState::Relation, Group[2]->Body()), 0, 1);
-        Text1[EntryState::Relation]->setFixedWidth(62);
+        Text1[EntryState::Relation]->setFixedWidth(Px(62));
         Text1[EntryState::Person]->setPlaceholderText(QStringLiteral("受診者"));
         Text1[EntryState::Relation]->setPlaceholderText(QStringLiteral("続柄"));
         line->addWidget(Group[1]);
@@ -417,7 +439,7 @@ QWidget* DataEntryScreen::BuildInputs() {
         }
         kindsLine->addStretch(1);
         kindsLine->addWidget(MakeInput(EntryState::FacilityKindInput, kinds));
-        Text1[EntryState::FacilityKindInput]->setFixedWidth(92);
+        Text1[EntryState::FacilityKindInput]->setFixedWidth(Px(92));
         grid->addWidget(kinds, 0, 0, 1, 2);
         for (int i = EntryState::FacilityName; i <= EntryState::Address; ++i) {
             grid->addWidget(MakeLabel(i, InputCaptions[size_t(i)], Group[3]->Body()), i - 4, 0);
@@ -487,8 +509,8 @@ void DataEntryScreen::BuildPickLists() {
 
     Image1 = new QLabel(PickListFrame);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(DataEntryImage1Picture(QSize(230, 200)));
-    Image1->setFixedSize(230, 200);
+    Image1->setPixmap(DataEntryImage1Picture(QSize(Px(230), Px(200))));
+    Image1->setFixedSize(Px(230), Px(200));
 
     Frame1[PickFrame::Date] = BuildDateFrame();
     Frame1[PickFrame::Family] = BuildFamilyFrame();
@@ -537,15 +559,12 @@ DataEntryFrame* DataEntryScreen::BuildDateFrame() {
     auto* dateLayout = new QHBoxLayout(dateLine);
     dateLayout->setContentsMargins(0, 0, 0, 0);
     dateLayout->setSpacing(2);
-    QFont big = font();
-    big.setPointSizeF(15.0);
-    big.setBold(true);
     const std::array<QString, 4> units = {QString(), QStringLiteral("年"), QStringLiteral("月"),
                                           QStringLiteral("日")};
     for (int i = 1; i <= 3; ++i) {
         Label6[size_t(i)] = new QLabel(dateLine);
         Label6[size_t(i)]->setObjectName(QStringLiteral("Label6(%1)").arg(i));
-        Label6[size_t(i)]->setFont(big);
+        Label6[size_t(i)]->setProperty("look", QStringLiteral("date"));
         Label6[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignBottom);
         dateLayout->addWidget(Label6[size_t(i)]);
         auto* unit = new QLabel(units[size_t(i)], dateLine);
@@ -578,10 +597,10 @@ DataEntryFrame* DataEntryScreen::BuildDateFrame() {
     Command5[2]->setObjectName(QStringLiteral("Command5(2)"));
     Command6->setObjectName(QStringLiteral("Command6"));
     for (QPushButton* button : {Command5[1], Command5[2], Command6}) {
-        button->setFixedHeight(26);
+        button->setFixedHeight(Px(26));
         yearsLayout->addWidget(button);
     }
-    Command6->setFixedWidth(34);
+    Command6->setFixedWidth(Px(34));
     connect(Command5[1], &QPushButton::clicked, this, [this] {
         Act([&] { ClickLastYear(state_, state_.Holidays, controls_->Date, controls_->VSFlexGrid1); });
     });
@@ -599,7 +618,7 @@ DataEntryFrame* DataEntryScreen::BuildDateFrame() {
     Text2 = new QLineEdit(side);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setMaxLength(10);
-    Text2->setFixedHeight(26);
+    Text2->setFixedHeight(Px(26));
     Text2->installEventFilter(this);
     connect(Text2, &QLineEdit::textEdited, this,
             [this](const QString& text) { controls_->Text2 = text; });
@@ -685,37 +704,31 @@ DataEntryFrame* DataEntryScreen::BuildKeypadFrame() {
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setReadOnly(true);
     Text3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Text3->setFixedHeight(36);
-    QFont display = font();
-    display.setPointSizeF(15.0);
-    display.setBold(true);
-    Text3->setFont(display);
+    Text3->setFixedHeight(Px(36));
+    Text3->setProperty("look", QStringLiteral("display"));
     grid->addWidget(Text3, 0, 0, 1, 4);
 
-    QFont keys = font();
-    keys.setPointSizeF(12.0);
-    keys.setBold(true);
     const int digitPlace[10][2] = {{4, 0}, {3, 0}, {3, 1}, {3, 2}, {2, 0},
                                    {2, 1}, {2, 2}, {1, 0}, {1, 1}, {1, 2}};
     for (int d = 0; d <= 9; ++d) {
         Command2[size_t(d)] = new QPushButton(QString::number(d), pad);
         QPushButton* button = Command2[size_t(d)];
         button->setObjectName(QStringLiteral("Command2(%1)").arg(d));
-        button->setFont(keys);
-        button->setFixedSize(d == 0 ? 52 * 3 + 12 : 52, 40);
+        button->setProperty("look", QStringLiteral("key"));
+        button->setFixedSize(Px(d == 0 ? 52 * 3 + 12 : 52), Px(40));
         grid->addWidget(button, digitPlace[d][0], digitPlace[d][1], 1, d == 0 ? 3 : 1);
         connect(button, &QPushButton::clicked, this,
                 [this, d] { Act([&] { PressKeypadDigit(*controls_, d); }); });
     }
     Command4 = new QPushButton(QStringLiteral("AC"), pad);
     Command4->setObjectName(QStringLiteral("Command4"));
-    Command4->setFont(keys);
-    Command4->setFixedSize(60, 40);
+    Command4->setProperty("look", QStringLiteral("key"));
+    Command4->setFixedSize(Px(60), Px(40));
     grid->addWidget(Command4, 1, 3);
     Command3 = new QPushButton(QStringLiteral("Enter"), pad);
     Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setFont(keys);
-    Command3->setFixedWidth(60);
+    Command3->setProperty("look", QStringLiteral("key"));
+    Command3->setFixedWidth(Px(60));
     Command3->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     grid->addWidget(Command3, 2, 3, 3, 1);
     connect(Command4, &QPushButton::clicked, this,
@@ -731,7 +744,7 @@ void DataEntryScreen::BuildDeveloperPanel() {
     auto* panel = new QFrame(content_);
     panel->setObjectName(QStringLiteral("Frame8"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral(
+    SetCss(panel, QStringLiteral(
         "#Frame8{background:#fff8e6;border:1px solid #c8a860;border-radius:4px;}"));
     auto* layout = new QGridLayout(panel);
     layout->setContentsMargins(8, 6, 8, 6);
@@ -835,9 +848,22 @@ void DataEntryScreen::Refresh() {
     const Colour ink = state.InkColour;
     const Colour paper = state.PaperColour;
     const Colour text = contrast ? paper : Rgb(0, 0, 0);
-    SetCss(content_, QStringLiteral("#Form1Contents{background:%1;} QLabel{color:%2;}"
-                                    "QRadioButton{color:%2;} QCheckBox{color:%2;}")
-                         .arg(Css(contrast ? ink : ScreenColour), Css(text)));
+    // In high contrast the option and check marks are drawn ink on paper.
+    const QString marks =
+        contrast ? QStringLiteral(
+                       "QRadioButton::indicator,QCheckBox::indicator{width:11px;height:11px;"
+                       "border:1px solid %1;background:%2;}"
+                       "QRadioButton::indicator{border-radius:6px;}"
+                       "QRadioButton::indicator:checked{background:qradialgradient(cx:0.5,cy:0.5,"
+                       "radius:0.5,fx:0.5,fy:0.5,stop:0 %1,stop:0.5 %1,stop:0.6 %2,stop:1 %2);}"
+                       "QCheckBox::indicator:checked{background:%1;}")
+                       .arg(Css(paper), Css(ink))
+                 : QString();
+    SetCss(content_, FontCss(DataEntryFontFamily()) +
+                         QStringLiteral("#Form1Contents{background:%1;} QLabel{color:%2;}"
+                                        "QRadioButton{color:%2;} QCheckBox{color:%2;}")
+                             .arg(Css(contrast ? ink : ScreenColour), Css(text)) +
+                         marks);
     for (DataEntryFrame* frame : Group)
         if (frame)
             frame->SetColours(Css(contrast ? paper : controls.FrameCaptionColour),
@@ -909,7 +935,6 @@ void DataEntryScreen::Refresh() {
     SetText(Label4, entry.PositionLabel);
     QFont position = Label4->font();
     position.setBold(entry.PositionLabelBold);
-    position.setPointSizeF(entry.PositionLabelBold ? 11.0 : 10.0);
     if (Label4->font() != position) Label4->setFont(position);
     SetCss(noticeBox_, QStringLiteral("background:%1;color:%2;border:1px solid #d8b64c;"
                                       "border-radius:4px;font-weight:bold;padding:2px 6px;")
@@ -1104,6 +1129,8 @@ bool DataEntryScreen::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+int DataEntryScreen::Px(int pixels) const { return int(std::lround(pixels * scale_)); }
 
 void DataEntryScreen::InputPressed(int index) {
     Act([&] { ClickInput(state_, *controls_, index); });

@@ -149,6 +149,10 @@ private:
     template <class Action>
     void Act(Action&& action);
 
+    // Pixels of the screen's design at 9 points and 96 DPI, scaled to the
+    // font the screen really has.
+    int Px(int pixels) const;
+
     void InputPressed(int index);
     void InputKey(int index, int key);
     void ShowInputIndexes();
@@ -162,6 +166,7 @@ private:
     QWidget* keywordPanel_[2] = {nullptr, nullptr};
     QHash<QObject*, std::function<QString()>> help_;
     int acting_ = 0;
+    double scale_ = 1.0;
     bool highContrast_ = false;
 };
 

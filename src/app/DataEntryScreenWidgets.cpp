@@ -65,7 +65,7 @@ void DataEntryFrame::SetColours(const QString& captionText, const QString& strip
                        "#CaptionStrip{background:%2;border-top-left-radius:3px;"
                        "border-top-right-radius:3px;}"
                        "#Caption{color:%1;background:transparent;}"
-                       "#CaptionStrip QCheckBox{color:%1;background:transparent;}")
+                       "#CaptionStrip QCheckBox{color:%1;}")
             .arg(captionText, strip, body, border);
     if (styleSheet() != css) setStyleSheet(css);
 }
@@ -96,7 +96,6 @@ DataEntryPictureButton::DataEntryPictureButton(int item, const QPixmap& picture,
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(picture_);
     layout->addWidget(caption_);
-    setMinimumWidth(92);
 }
 
 void DataEntryPictureButton::SetCaption(const QString& text) {
