@@ -77,6 +77,7 @@ private slots:
     void mouseOverMenuAndHelpArea();
     void helpSentencesReachTheHelpArea();
     void exitEntryWritesYearAndGeometry();
+    void endGoesOnWhenTheSettingsCannotBeWritten();
     void closingByWindowState();
     void closingByWindowState_data();
     void switchToUserDataAsksWritesAndStartsAgain();
@@ -204,6 +205,18 @@ void MainWindowTest::exitEntryWritesYearAndGeometry() {
     QVERIFY(!p.window.isVisible());
     QVERIFY(p.ui.messages.empty());  // no question
     QCOMPARE(ReadFileBytes(p.Settings("表示年度.csv")), QByteArray("2025\r\n"));
+    QCOMPARE(ReadFileBytes(p.Settings("画面座標.csv")), QByteArray("400,400,16200,11200\r\n"));
+}
+
+void MainWindowTest::endGoesOnWhenTheSettingsCannotBeWritten() {
+    Program p;
+    // A folder where 表示年度.csv belongs.
+    QVERIFY(QDir().mkpath(p.Settings("表示年度.csv")));
+    QTest::mouseClick(p.window.Label1[9], Qt::LeftButton);
+    QCOMPARE(p.ended, 1);
+    QCOMPARE(int(p.ui.messages.size()), 1);
+    QCOMPARE(p.ui.LastMessage().title, QStringLiteral("エラー発生表示"));
+    QVERIFY(p.ui.LastMessage().text.contains("SaveWindowSettings"));
     QCOMPARE(ReadFileBytes(p.Settings("画面座標.csv")), QByteArray("400,400,16200,11200\r\n"));
 }
 
