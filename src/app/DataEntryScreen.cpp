@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -131,9 +132,9 @@ constexpr int CalendarTop = 1560;       // twips from the frame's top edge
 
 template <class Action>
 void DataEntryScreen::Act(Action&& action) {
-    ++acting_;
+    if (acting_++ == 0) liveRefresh_->start();
     action();
-    --acting_;
+    if (--acting_ == 0) liveRefresh_->stop();
     Refresh();
 }
 
@@ -141,6 +142,9 @@ void DataEntryScreen::Act(Action&& action) {
 DataEntryScreen::DataEntryScreen(SharedState& state, QWidget* parent)
     : QWidget(parent), state_(state), controls_(std::make_unique<EntryControls>()) {
     setObjectName(QStringLiteral("Form1"));
+    liveRefresh_ = new QTimer(this);
+    liveRefresh_->setInterval(40);
+    connect(liveRefresh_, &QTimer::timeout, this, [this] { Refresh(); });
     QFont screenFont = font();
     if (!DataEntryFontFamily().isEmpty()) screenFont.setFamily(DataEntryFontFamily());
     screenFont.setPointSizeF(9.0);

@@ -25,6 +25,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QTimer;
 
 namespace harumoa {
 
@@ -166,6 +167,9 @@ private:
     QWidget* keywordPanel_[2] = {nullptr, nullptr};
     QHash<QObject*, std::function<QString()>> help_;
     int acting_ = 0;
+    // While an action waits (a notice, a flash, a question), the screen
+    // keeps showing the state as the action changes it.
+    QTimer* liveRefresh_ = nullptr;
     double scale_ = 1.0;
     bool highContrast_ = false;
 };
