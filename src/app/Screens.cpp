@@ -1,5 +1,6 @@
 #include "Screens.h"
 
+#include "DataEntryScreen.h"
 #include "MainWindow.h"
 #include "MasterScreen.h"
 #include "MenuBar.h"
@@ -27,6 +28,31 @@ ScreenSlot CreateScreen(int menuIndex, SharedState& state, MainWindow& window, Q
     if (name.isEmpty()) return {};
     // Each entry becomes its real screen here once it is built.
     switch (menuIndex) {
+    case 1: {
+        auto* screen = new DataEntryScreen(state, parent);
+        QPointer<DataEntryScreen> alive(screen);
+        StartUpSteps& steps = window.Steps;
+        steps.PrepareEntryScreen = [alive, earlier = std::move(steps.PrepareEntryScreen)](
+                                       const EntryStartDate& date) {
+            if (alive) alive->PrepareEntryScreen(date);
+            if (earlier) earlier(date);
+        };
+        steps.ArrangeEntryScreen = [alive, earlier = std::move(steps.ArrangeEntryScreen)] {
+            if (alive) alive->ArrangeEntryScreen();
+            if (earlier) earlier();
+        };
+        steps.FinishEntryScreen = [alive, earlier = std::move(steps.FinishEntryScreen)] {
+            if (alive) alive->FinishEntryScreen();
+            if (earlier) earlier();
+        };
+        if (!steps.EntryYearLabel)
+            steps.EntryYearLabel = [alive] { return alive ? alive->YearLabelText() : QString(); };
+        QObject::connect(&window, &MainWindow::DeveloperPanelsToggled, screen,
+                         &DataEntryScreen::SetDeveloperPanelVisible);
+        QObject::connect(&window, &MainWindow::HighContrastRepaint, screen,
+                         &DataEntryScreen::ApplyHighContrast);
+        return {screen, [screen] { screen->PrepareToShow(); }};
+    }
     case 2: {
         auto* screen = new MasterScreen(state, parent);
         QObject::connect(screen, &MasterScreen::DataSwitchRequested, &window,
