@@ -1,0 +1,183 @@
+#include "FakeUi.h"
+#include "TestFolders.h"
+#include "common/Paths.h"
+#include "common/SharedState.h"
+#include "settings/Backup.h"
+#include "store/RecordFiles.h"
+#include "store/SampleData.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace harumoa;
+using namespace harumoa::test;
+
+namespace {
+
+// A few bytes that stand for a record file; each file gets its own.
+QByteArray Content(const QString& name) { return (QStringLiteral("bytes of ") + name).toUtf8(); }
+
+void PutUserFiles(const QStringList& names) {
+    MakeFolderPath(UserDataFolder());
+    for (const QString& name : names) WriteFileBytes(UserDataFolder() + name, Content(name));
+}
+
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const QString BackupQuestion = QStringLiteral(
+    "ユーザーデータのバックアップを作成します。\r  \r日付+連番のディレクトリを作成して\r  \r"
+    "ユーザーデータをコピーします。\r  \rバックアップは手動で戻してください。\r  \r実行しますか?\r  \r");
+
+QString Completion(const QString& folder) {
+    return QStringLiteral("ユーザーデータのバックアップ完了しました。\r  \rバックアップ先\r  \r") + folder +
+           QStringLiteral("\r  \r");
+}
+
+}  // namespace
+
+class BackupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void backupNamesNumberPerDay();
+    void backupCopiesTheUserFilesWhateverIsShown();
+    void answeredNoMakesNothing();
+    void hundredthFolderIsReusedAndFailedCopiesAreReported();
+    void unmakeableBackupFolderIsNotReportedAsDone();
+    void deletionNamesTheDeletedFiles();
+    void deletionAnsweredNoKeepsEverything();
+};
+
+void BackupTest::backupNamesNumberPerDay() {
+    TempProgramFolder home;
+    QCOMPARE(BackupName(QDate(2024, 3, 5), 1), QStringLiteral("2024-03-05-001"));
+    QCOMPARE(BackupName(QDate(2024, 12, 31), 100), QStringLiteral("2024-12-31-100"));
+
+    FakeUi ui;
+    SharedState state(ui);
+    PutUserFiles({QStringLiteral("家族.dat")});
+    const QString root = home.Path() + QStringLiteral("バックアップ/");
+    ui.SetToday(QDate(2024, 3, 5));
+    ui.AnswerYes(2);
+    BackupUserData(state);
+    BackupUserData(state);
+    ui.SetToday(QDate(2024, 3, 6));
+    ui.AnswerYes();
+    BackupUserData(state);
+    QCOMPARE(FilesIn(root), (QStringList{"2024-03-05-001", "2024-03-05-002", "2024-03-06-001"}));
+    QCOMPARE(ui.LastMessage().text, Completion(root + QStringLiteral("2024-03-06-001/")));
+    for (const QString& name : FilesIn(root))
+        QCOMPARE(ReadFileBytes(root + name + QStringLiteral("/家族.dat")), Content("家族.dat"));
+}
+
+void BackupTest::backupCopiesTheUserFilesWhateverIsShown() {
+    // Sample data shown, an open record file, only two of the eight files in
+    // the user data folder: those two are copied and the backup is done.
+    TempProgramFolder home;
+    FakeUi ui;
+    ui.SetToday(QDate(2024, 3, 5));
+    SharedState state(ui);
+    MakeFolderPath(SampleDataFolder());
+    WriteFileBytes(SampleDataFolder() + QStringLiteral("検査内容.dat"), QByteArray(100, 'x'));
+    state.DataFolder = SampleDataFolder();
+    state.DataMode = 1;
+    OpenRecordFile(state, FileKind::Content);
+    PutUserFiles({QStringLiteral("家族.dat"), QStringLiteral("医療実績.dat")});
+
+    ui.AnswerYes();
+    BackupUserData(state);
+    QVERIFY(!state.Files.IsOpen(FileKind::Content));
+    const QString folder = home.Path() + QStringLiteral("バックアップ/2024-03-05-001/");
+    QCOMPARE(FilesIn(folder), (QStringList{"医療実績.dat", "家族.dat"}));
+    QCOMPARE(ReadFileBytes(folder + "医療実績.dat"), Content("医療実績.dat"));
+    QCOMPARE(ui.messages.size(), size_t(2));
+    QCOMPARE(ui.messages[0].text, BackupQuestion);
+    QCOMPARE(ui.messages[0].icon, MessageIcon::Question);
+    QCOMPARE(ui.messages[1].text, Completion(folder));
+    QCOMPARE(ui.messages[1].icon, MessageIcon::Information);
+}
+
+void BackupTest::answeredNoMakesNothing() {
+    TempProgramFolder home;
+    FakeUi ui;
+    SharedState state(ui);
+    PutUserFiles({QStringLiteral("家族.dat")});
+    ui.AnswerNo();
+    BackupUserData(state);
+    QVERIFY(!QFileInfo::exists(home.Path() + QStringLiteral("バックアップ")));
+    QCOMPARE(ui.messages.size(), size_t(1));
+}
+
+void BackupTest::hundredthFolderIsReusedAndFailedCopiesAreReported() {
+    TempProgramFolder home;
+    FakeUi ui;
+    ui.SetToday(QDate(2024, 3, 5));
+    SharedState state(ui);
+    const QString root = home.Path() + QStringLiteral("バックアップ/");
+    for (int n = 1; n <= 100; ++n) MakeFolderPath(root + BackupName(QDate(2024, 3, 5), n) + "/");
+    const QString last = root + QStringLiteral("2024-03-05-100/");
+    WriteFileBytes(last + QStringLiteral("医療実績.dat"), "old");
+    // Something that cannot be replaced by a file stands where 家族.dat goes.
+    MakeFolderPath(last + QStringLiteral("家族.dat/"));
+    PutUserFiles({QStringLiteral("家族.dat"), QStringLiteral("検査内容.dat"), QStringLiteral("医療実績.dat")});
+
+    ui.AnswerYes();
+    BackupUserData(state);
+    QCOMPARE(FilesIn(root).size(), 100);
+    QCOMPARE(ReadFileBytes(last + QStringLiteral("医療実績.dat")), Content("医療実績.dat"));
+    QCOMPARE(ReadFileBytes(last + QStringLiteral("検査内容.dat")), Content("検査内容.dat"));
+    QCOMPARE(ui.messages.size(), size_t(3));
+    QCOMPARE(ui.messages[1].title, QStringLiteral("エラー発生表示"));
+    QVERIFY(ui.messages[1].text.contains(QStringLiteral("Sub CopyFile :  2142   ")));
+    QCOMPARE(ui.messages[2].text, Completion(last));
+}
+
+void BackupTest::unmakeableBackupFolderIsNotReportedAsDone() {
+    TempProgramFolder home;
+    FakeUi ui;
+    SharedState state(ui);
+    PutUserFiles({QStringLiteral("家族.dat")});
+    WriteFileBytes(home.Path() + QStringLiteral("バックアップ"), "a file, not a folder");
+    ui.AnswerYes();
+    BackupUserData(state);
+    QCOMPARE(ui.messages.size(), size_t(2));
+    QCOMPARE(ui.LastMessage().title, QStringLiteral("エラー発生表示"));
+    QVERIFY(ui.LastMessage().text.contains(BackupUserDataLabel));
+    QVERIFY(!ui.LastMessage().text.contains(QStringLiteral("完了")));
+}
+
+void BackupTest::deletionNamesTheDeletedFiles() {
+    TempProgramFolder home;
+    FakeUi ui;
+    SharedState state(ui);
+    PutUserFiles({QStringLiteral("医療実績.dat"), QStringLiteral("家族.dat"), QStringLiteral("other.txt")});
+    MakeFolderPath(SampleDataFolder());
+    WriteFileBytes(SampleDataFolder() + QStringLiteral("家族.dat"), "sample");
+    state.DataFolder = UserDataFolder();
+    OpenRecordFile(state, FileKind::Family);
+
+    ui.AnswerYes();
+    QVERIFY(DeleteAllUserData(state));
+    QVERIFY(ui.messages[0].text.startsWith(QStringLiteral("ユーザーデータをすべて削除し 検査内容.datと\r  \r")));
+    QVERIFY(ui.messages[0].text.contains(QStringLiteral("\r商品にこの機能はつきません。 \r")));
+    QCOMPARE(ui.LastMessage().text, QStringLiteral("家族.dat 医療実績.dat を削除しました。"));
+    QCOMPARE(ui.LastMessage().icon, MessageIcon::None);
+    QCOMPARE(FilesIn(UserDataFolder()), (QStringList{"SampleData", "other.txt"}));
+    QCOMPARE(ReadFileBytes(SampleDataFolder() + QStringLiteral("家族.dat")), QByteArray("sample"));
+}
+
+void BackupTest::deletionAnsweredNoKeepsEverything() {
+    TempProgramFolder home;
+    FakeUi ui;
+    SharedState state(ui);
+    PutUserFiles({QStringLiteral("家族.dat")});
+    ui.AnswerNo();
+    QVERIFY(!DeleteAllUserData(state));
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ReadFileBytes(UserDataFolder() + QStringLiteral("家族.dat")), Content("家族.dat"));
+}
+
+QTEST_GUILESS_MAIN(BackupTest)
+#include "tst_backup.moc"
