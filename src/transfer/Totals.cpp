@@ -1,0 +1,30 @@
+#include "Totals.h"
+
+#include "TransferView.h"
+#include "common/ValueHelpers.h"
+
+namespace harumoa {
+
+TransferTotals SumTransferRows(const TransferState& view, bool taxReturnOnly) {
+    const Grid& grid = view.VSFlexGrid1;
+    TransferTotals totals;
+    if (grid.Cols() <= TransferColumn::Transfer) return totals;
+    for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
+        if (grid.RowHidden(row)) continue;
+        if (taxReturnOnly && grid.TextMatrix(row, TransferColumn::Transfer) != TransferredText) continue;
+        totals.Paid += TransferAmount(grid, row, TransferColumn::TotalPaid);
+        totals.Reimbursed += TransferAmount(grid, row, TransferColumn::Reimbursed);
+    }
+    return totals;
+}
+
+void UpdateTotalsLine(TransferState& view) {
+    const TransferTotals totals = SumTransferRows(view, view.Check2);
+    view.Label5Visible = true;
+    view.Label5Text = (view.Check2 ? TaxReturnTotalsPrefix : AllDataTotalsPrefix) +
+                      FormatYen(double(totals.Paid)) + ReimbursedTotalsCaption +
+                      FormatYen(double(totals.Reimbursed));
+    view.NotifyChanged();
+}
+
+}  // namespace harumoa

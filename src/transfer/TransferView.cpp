@@ -1,0 +1,219 @@
+#include "TransferView.h"
+
+#include "Totals.h"
+#include "common/SharedState.h"
+#include "common/TextHelpers.h"
+#include "common/ValueHelpers.h"
+#include "records/RecordList.h"
+
+namespace harumoa {
+namespace {
+
+namespace Col = TransferColumn;
+
+constexpr int RunningNoWidth = 700;
+constexpr int FitExtra = 50;
+constexpr int ScrollBackRows = 10;
+const QString DeletedPerson = QStringLiteral("削除");
+
+// Shows the grid again when the operation ends, however it ends.
+struct HiddenWhileWorking {
+    explicit HiddenWhileWorking(Grid& g) : grid(g) { grid.SetVisible(false); }
+    ~HiddenWhileWorking() { grid.SetVisible(true); }
+    Grid& grid;
+};
+
+void ApplyLayout(Grid& grid) {
+    grid.SetColWidth(Col::RunningNo, RunningNoWidth);
+    grid.AutoSize(1, Col::Count - 1, FitExtra);
+    grid.SetColHidden(Col::OwnRecordNo, true);
+    grid.SetColHidden(Col::LinkedAppointment, true);
+    for (int c = Col::MedicalCost; c <= Col::Reimbursed; ++c) grid.SetColFormat(c, AmountPattern);
+    grid.SetCellAlignment(CellRange(0, 1, 0, Col::Count - 1), GridAlignment::CenterCenter);
+}
+
+void ShowAllRows(Grid& grid) {
+    if (grid.Rows() > 0) grid.SetRowHidden(-1, false);
+}
+
+void SearchKeyword(Grid& grid, const QString& keyword) {
+    const int lastCol = std::min(grid.Cols() - 1, Col::Count - 1);
+    for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
+        if (grid.RowHidden(row)) continue;
+        bool found = false;
+        for (int col = 1; col <= lastCol && !found; ++col)
+            found = MatchKey(grid.TextMatrix(row, col)).contains(keyword);
+        if (!found) grid.SetRowHidden(row, true);
+    }
+}
+
+QString DuplicateKeyOf(const Grid& grid, int row) {
+    return grid.TextMatrix(row, Col::PaymentDate) + grid.TextMatrix(row, Col::Person) +
+           grid.TextMatrix(row, Col::FacilityName) + grid.TextMatrix(row, Col::Department);
+}
+
+void MarkDuplicates(Grid& grid) {
+    const int last = grid.Rows() - 1;
+    std::vector<QString> keys(size_t(grid.Rows()));
+    for (int row = 1; row <= last; ++row) keys[size_t(row)] = DuplicateKeyOf(grid, row);
+    for (int i = 1; i < last; ++i) {
+        if (grid.TextMatrix(i, Col::Person) == DeletedPerson) continue;
+        for (int k = i + 1; k <= last; ++k) {
+            if (keys[size_t(i)] != keys[size_t(k)]) continue;
+            grid.SetCellBackColour(CellRange(i, Col::PaymentDate, i, Col::Department), DuplicateColour);
+            grid.SetCellBackColour(CellRange(k, Col::Person, k, Col::Department), DuplicateColour);
+        }
+    }
+}
+
+void FullSearch(SharedState& state, TransferState& view) {
+    ShowAllRows(view.VSFlexGrid1);
+    絞込検索(state, view);
+}
+
+}  // namespace
+
+qint64 TransferAmount(const Grid& grid, int row, int col) {
+    return AmountTextValue(grid.TextMatrix(row, col));
+}
+
+void S転送データ表示(SharedState& state, TransferState& view) {
+    Grid& grid = view.VSFlexGrid1;
+    const Grid& list = state.Entry.VSFlexGrid8;
+    HiddenWhileWorking hidden(grid);
+    Guarded(state, TransferViewLabel, [&] {
+        grid.SetFixedRows(1);
+        grid.SetFixedCols(1);
+        grid.SetRows(std::max(list.Rows(), 1));
+        grid.SetCols(Col::Count);
+        // A fresh view: no row stays hidden or coloured from a search over
+        // the rows that were here before, since they now hold other records.
+        grid.Clear();
+        ShowAllRows(grid);
+        grid.SetEditable(GridEditable::None);
+        const int copiedCols = std::min(list.Cols(), Col::Count);
+        for (int c = 1; c < copiedCols; ++c) grid.SetTextMatrix(0, c, list.TextMatrix(0, c));
+
+        int n = 0;
+        for (int row = 1; row < list.Rows(); ++row) {
+            if (list.TextMatrix(row, Col::Person) == DeletedPerson) continue;
+            ++n;
+            for (int c = 1; c < copiedCols; ++c) grid.SetTextMatrix(n, c, list.TextMatrix(row, c));
+        }
+
+        view.Combo1Items = QStringList{AllYears};
+        view.Combo1Text = YearListPrompt;
+        grid.SetRows(n + 1);
+
+        for (int row = 1; row <= n; ++row) {
+            if (const auto date = ParseDateText(grid.TextMatrix(row, Col::PaymentDate))) {
+                const QString year = QString::number(date->year());
+                if (!view.Combo1Items.contains(year)) view.Combo1Items.append(year);
+            }
+        }
+
+        grid.SetColDataType(Col::PaymentDate, GridDataType::Date);
+        grid.Sort(GridSortOrder::GenericAscending, Col::PaymentDate);
+        for (int row = 1; row <= n; ++row) grid.SetTextMatrix(row, Col::RunningNo, QString::number(row));
+        ApplyLayout(grid);
+    });
+}
+
+void ChooseYear(SharedState& state, TransferState& view, const QString& picked) {
+    Grid& grid = view.VSFlexGrid1;
+    view.Combo1Text = picked;
+    {
+        HiddenWhileWorking hidden(grid);
+        Guarded(state, TransferViewLabel, [&] {
+            ShowAllRows(grid);
+            if (picked == AllYears) return;
+            const int year = int(LeadingNumber(picked));
+            for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
+                const auto date = ParseDateText(grid.TextMatrix(row, Col::PaymentDate));
+                if (date && date->year() != year) grid.SetRowHidden(row, true);
+            }
+        });
+    }
+    UpdateTotalsLine(view);
+}
+
+void 絞込検索(SharedState& state, TransferState& view) {
+    Grid& grid = view.VSFlexGrid1;
+    Guarded(state, KeywordSearchLabel, [&] {
+        const QString keyword = MatchKey(view.Text1);
+        grid.SetVisible(false);
+        if (keyword == DuplicateKeyword)
+            MarkDuplicates(grid);
+        else
+            SearchKeyword(grid, keyword);
+        state.ui.WaitSeconds(0.1);
+        grid.SetVisible(true);
+    });
+    grid.SetVisible(true);
+}
+
+void PressSearchButton(SharedState& state, TransferState& view, int index) {
+    switch (index) {
+    case 1:
+        FullSearch(state, view);
+        break;
+    case 2:
+        絞込検索(state, view);
+        break;
+    case 3:
+        ShowAllRows(view.VSFlexGrid1);
+        view.Combo1Text = AllYears;
+        break;
+    default:
+        return;
+    }
+    UpdateTotalsLine(view);
+}
+
+bool KeywordBoxKey(SharedState& state, TransferState& view, int keyCode) {
+    if (keyCode == 13) {
+        FullSearch(state, view);
+        return true;
+    }
+    if (keyCode == 27) {
+        view.Text1.clear();
+        return true;
+    }
+    return false;
+}
+
+void ClickTransferCell(TransferState& view, int row, int col) {
+    const Grid& grid = view.VSFlexGrid1;
+    if (row < 0 || row >= grid.Rows() || col < 0 || col >= grid.Cols()) return;
+    view.Text1 = grid.TextMatrix(row, col);
+}
+
+void SortTransferByHeader(TransferState& view, int col) {
+    Grid& grid = view.VSFlexGrid1;
+    if (col < 0 || col >= grid.Cols() || grid.Rows() < 1) return;
+    HiddenWhileWorking hidden(grid);
+    if (col == Col::PaymentDate) grid.SetColDataType(Col::PaymentDate, GridDataType::Date);
+    view.SortDirection = view.SortDirection > 0 ? -1 : 1;
+    if (view.SortDirection > 0) {
+        grid.Sort(GridSortOrder::GenericAscending, col);
+        grid.SetTextMatrix(0, 0, QStringLiteral("▲"));
+    } else {
+        grid.Sort(GridSortOrder::GenericDescending, col);
+        grid.SetTextMatrix(0, 0, QStringLiteral("▼"));
+    }
+    if (grid.Rows() > ScrollBackRows) grid.SetTopRow(grid.FixedRows());
+}
+
+void SetTaxReturnOutput(TransferState& view, bool ticked) {
+    view.Check2 = ticked;
+    view.Frame2Visible = !ticked;
+    view.Label5Visible = ticked || view.Option1 == 3;
+}
+
+void ChooseOutputOption(TransferState& view, int option) {
+    if (option < 1 || option > 3) return;
+    view.Option1 = option;
+    view.Label5Visible = option == 3;
+}
+
+}  // namespace harumoa

@@ -1,0 +1,232 @@
+#include "TransferFixture.h"
+#include "transfer/Totals.h"
+
+#include <QtTest>
+
+using namespace harumoa;
+using namespace harumoa::test;
+
+namespace Col = TransferColumn;
+
+class TransferViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fillSkipsDeletedSortsByDateAndNumbersRows();
+    void yearListKeepsFirstAppearanceOrder();
+    void onlyDeletedRecordsGiveHeaderAndAllYears();
+    void refillShowsEveryRowAndDropsColours();
+    void yearFilterHidesOtherYearsButNotUndatedRows();
+    void keywordSearch_data();
+    void keywordSearch();
+    void narrowSearchWorksOnShownRowsAndFullSearchDropsYear();
+    void redisplayShowsAllAndSetsAllYears();
+    void duplicateFinderColoursEveryPairAndHidesNothing();
+    void headerClicksShareOneDirection();
+    void keysAndCellClickFillTheKeywordBox();
+    void outputChoicesShowFrameAndTotalsLine();
+};
+
+void TransferViewTest::fillSkipsDeletedSortsByDateAndNumbersRows() {
+    TransferFixture f;
+    f.Show({Payment("2024/05/01", "高野　誠", 1, 100), Payment("2024/01/15", "削除", 2),
+            Payment("2023/12/31", "高野　花子", 3, 300), Payment("2024/02/01", "高野　誠", 4, 400)});
+    Grid& g = f.Transfer();
+    QCOMPARE(g.Rows(), 4);
+    QCOMPARE(g.Cols(), Col::Count);
+    QCOMPARE(g.TextMatrix(0, 1), QStringLiteral("①支払年月日"));
+    QCOMPARE(g.TextMatrix(0, 17), QStringLiteral("申告書へ転送・非転送"));
+    QCOMPARE(f.Visible(Col::PaymentDate),
+             (QStringList{"2023/12/31", "2024/02/01", "2024/05/01"}));
+    QCOMPARE(f.Visible(Col::RunningNo), (QStringList{"1", "2", "3"}));
+    QCOMPARE(f.Visible(Col::OwnRecordNo), (QStringList{"3", "4", "1"}));
+    QCOMPARE(f.Visible(Col::TotalPaid), (QStringList{"300", "400", "100"}));
+    QCOMPARE(g.DisplayText(1, Col::TotalPaid), QStringLiteral("300"));
+    QCOMPARE(g.ColFormat(Col::MedicalCost), QStringLiteral("###,###,###"));
+    QCOMPARE(g.ColWidth(0), 700);
+    QVERIFY(g.ColHidden(Col::OwnRecordNo));
+    QVERIFY(g.ColHidden(Col::LinkedAppointment));
+    QVERIFY(!g.ColHidden(Col::Transfer));
+    QVERIFY(g.Visible());
+    QVERIFY(f.ui.messages.empty());
+}
+
+void TransferViewTest::yearListKeepsFirstAppearanceOrder() {
+    TransferFixture f;
+    f.Show({Payment("2021/03/01", "A", 1), Payment("2020/03/01", "B", 2), Payment("2021/04/01", "C", 3),
+            Payment("日付なし", "D", 4)});
+    QCOMPARE(f.view.Combo1Items, (QStringList{"全年度", "2021", "2020"}));
+    QCOMPARE(f.view.Combo1Text, QStringLiteral("年度を選択"));
+}
+
+void TransferViewTest::onlyDeletedRecordsGiveHeaderAndAllYears() {
+    TransferFixture f;
+    f.Show({Payment("2024/01/01", "削除", 1), Payment("2024/01/02", "削除", 2)});
+    QCOMPARE(f.Transfer().Rows(), 1);
+    QCOMPARE(f.view.Combo1Items, QStringList{"全年度"});
+}
+
+void TransferViewTest::refillShowsEveryRowAndDropsColours() {
+    // Hidden and coloured rows belong to the records that were shown; after a
+    // refill the rows hold other records, so none may stay hidden.
+    TransferFixture f;
+    f.Show({Payment("2024/01/01", "A", 1), Payment("2024/01/01", "A", 2), Payment("2024/01/03", "乙", 3)});
+    f.view.Text1 = "重複";
+    絞込検索(f.state, f.view);
+    QVERIFY(f.Transfer().HasCellBackColour(1, 2));
+    f.view.Text1 = "乙";
+    絞込検索(f.state, f.view);
+    QCOMPARE(f.Visible(Col::Person), QStringList{"乙"});
+
+    f.Show({Payment("2023/12/01", "C", 1), Payment("2024/01/01", "A", 2), Payment("2024/01/03", "乙", 3)});
+    QCOMPARE(f.Visible(Col::Person), (QStringList{"C", "A", "乙"}));
+    QVERIFY(!f.Transfer().HasCellBackColour(1, 2));
+    QVERIFY(!f.Transfer().HasCellBackColour(2, 2));
+}
+
+void TransferViewTest::yearFilterHidesOtherYearsButNotUndatedRows() {
+    TransferFixture f;
+    f.Show({Payment("2021/03/01", "A", 1, 1000), Payment("2020/03/01", "B", 2, 200),
+            Payment("2021/04/01", "C", 3, 30), Payment("不明", "D", 4, 4)});
+    f.view.Label5Visible = false;
+    ChooseYear(f.state, f.view, "2021");
+    QCOMPARE(f.Visible(Col::Person), (QStringList{"A", "C", "D"}));
+    QCOMPARE(f.view.Combo1Text, QStringLiteral("2021"));
+    QVERIFY(f.view.Label5Visible);
+    QCOMPARE(f.view.Label5Text, QStringLiteral("確定申告：支払った医療費 1,034円   補填される金額　0円"));
+    ChooseYear(f.state, f.view, "2020");
+    QCOMPARE(f.Visible(Col::Person), (QStringList{"B", "D"}));
+    ChooseYear(f.state, f.view, "全年度");
+    QCOMPARE(f.Visible(Col::Person).size(), 4);
+}
+
+void TransferViewTest::keywordSearch_data() {
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QStringList>("persons");
+    QTest::newRow("empty matches all") << "" << QStringList{"A", "B", "C"};
+    QTest::newRow("half-width katakana finds full-width") << "ｸﾘﾆｯｸ" << QStringList{"A", "C"};
+    QTest::newRow("lower case finds upper case") << "abc" << QStringList{"A"};
+    QTest::newRow("full-width latin, blanks") << "  ＸＹＺ " << QStringList{"C"};
+    QTest::newRow("amount column text") << "7000" << QStringList{"B"};
+    QTest::newRow("no match hides all") << "存在しない" << QStringList{};
+}
+
+void TransferViewTest::keywordSearch() {
+    QFETCH(QString, keyword);
+    QFETCH(QStringList, persons);
+    TransferFixture f;
+    MedicalExpenseRecord b = Payment("2024/01/02", "B", 2, 7000);
+    b.FacilityName = "さくら薬局";
+    MedicalExpenseRecord c = Payment("2024/01/03", "C", 3);
+    c.FacilityName = "XYZクリニック";
+    f.Show({Payment("2024/01/01", "A", 1), b, c});
+    f.view.Text1 = keyword;
+    絞込検索(f.state, f.view);
+    QCOMPARE(f.Visible(Col::Person), persons);
+    QVERIFY(f.Transfer().Visible());
+    QCOMPARE(f.ui.waits, std::vector<double>{0.1});
+}
+
+void TransferViewTest::narrowSearchWorksOnShownRowsAndFullSearchDropsYear() {
+    TransferFixture f;
+    f.Show({Payment("2021/03/01", "高野　誠", 1, 100), Payment("2020/03/01", "高野　誠", 2, 20),
+            Payment("2021/04/01", "高野　花子", 3, 3)});
+    ChooseYear(f.state, f.view, "2021");
+    f.view.Text1 = "誠";
+    PressSearchButton(f.state, f.view, 2);
+    QCOMPARE(f.Visible(Col::OwnRecordNo), QStringList{"1"});
+    QCOMPARE(f.view.Label5Text, QStringLiteral("確定申告：支払った医療費 100円   補填される金額　0円"));
+    PressSearchButton(f.state, f.view, 1);
+    QCOMPARE(f.Visible(Col::OwnRecordNo), (QStringList{"2", "1"}));
+    QCOMPARE(f.view.Combo1Text, QStringLiteral("2021"));
+    QCOMPARE(f.view.Label5Text, QStringLiteral("確定申告：支払った医療費 120円   補填される金額　0円"));
+}
+
+void TransferViewTest::redisplayShowsAllAndSetsAllYears() {
+    TransferFixture f;
+    f.Show({Payment("2021/03/01", "A", 1, 5), Payment("2020/03/01", "B", 2, 6)});
+    ChooseYear(f.state, f.view, "2020");
+    f.view.Text1 = "B";
+    PressSearchButton(f.state, f.view, 3);
+    QCOMPARE(f.Visible(Col::Person).size(), 2);
+    QCOMPARE(f.view.Combo1Text, QStringLiteral("全年度"));
+    QCOMPARE(f.view.Label5Text, QStringLiteral("確定申告：支払った医療費 11円   補填される金額　0円"));
+}
+
+void TransferViewTest::duplicateFinderColoursEveryPairAndHidesNothing() {
+    TransferFixture f;
+    MedicalExpenseRecord otherDepartment = Payment("2024/01/01", "A", 4);
+    otherDepartment.Department = "外科";
+    f.Show({Payment("2024/01/01", "A", 1), Payment("2024/01/01", "A", 2), Payment("2024/01/01", "A", 3),
+            otherDepartment, Payment("2024/01/02", "A", 5)});
+    Grid& g = f.Transfer();
+    g.SetRowHidden(2, true);  // hidden rows take part as well
+    f.view.Text1 = "重複";
+    絞込検索(f.state, f.view);
+    QCOMPARE(g.VisibleRowCount(), 5 /* header + 4 shown */);
+    QVERIFY(g.RowHidden(2));
+    // Rows 1–3 are equal: the first of each pair from column 1, the later from column 2.
+    QCOMPARE(g.CellBackColour(1, 1), DuplicateColour);
+    QCOMPARE(g.CellBackColour(2, 1), DuplicateColour);  // first of pair (2, 3)
+    QVERIFY(!g.HasCellBackColour(3, 1));
+    for (int row = 1; row <= 3; ++row)
+        for (int col = 2; col <= 6; ++col) QCOMPARE(g.CellBackColour(row, col), DuplicateColour);
+    QVERIFY(!g.HasCellBackColour(1, 7));
+    for (int row = 4; row <= 5; ++row)
+        for (int col = 1; col <= 6; ++col) QVERIFY(!g.HasCellBackColour(row, col));
+}
+
+void TransferViewTest::headerClicksShareOneDirection() {
+    TransferFixture f;
+    MedicalExpenseRecord a = Payment("2024/01/01", "A", 1);
+    a.FacilityName = "B病院";
+    a.TreatmentContent = "あ";
+    MedicalExpenseRecord b = Payment("2024/01/02", "B", 2);
+    b.FacilityName = "A病院";
+    b.TreatmentContent = "い";
+    f.Show({a, b});
+    SortTransferByHeader(f.view, 5);
+    QCOMPARE(f.Visible(5), (QStringList{"A病院", "B病院"}));
+    QCOMPARE(f.Transfer().TextMatrix(0, 0), QStringLiteral("▲"));
+    SortTransferByHeader(f.view, 9);
+    QCOMPARE(f.Visible(9), (QStringList{"い", "あ"}));
+    QCOMPARE(f.Transfer().TextMatrix(0, 0), QStringLiteral("▼"));
+    SortTransferByHeader(f.view, 1);
+    QCOMPARE(f.Visible(1), (QStringList{"2024/01/01", "2024/01/02"}));
+    QVERIFY(f.Transfer().Visible());
+}
+
+void TransferViewTest::keysAndCellClickFillTheKeywordBox() {
+    TransferFixture f;
+    f.Show({Payment("2024/01/01", "A", 1, 10), Payment("2024/01/02", "乙", 2, 20)});
+    ClickTransferCell(f.view, 2, Col::Person);
+    QCOMPARE(f.view.Text1, QStringLiteral("乙"));
+    f.Transfer().SetRowHidden(2, true);
+    f.view.Label5Text = "before";
+    QVERIFY(KeywordBoxKey(f.state, f.view, 13));  // 全検索 without the totals line
+    QCOMPARE(f.Visible(Col::Person), QStringList{"乙"});
+    QCOMPARE(f.view.Label5Text, QStringLiteral("before"));
+    QVERIFY(KeywordBoxKey(f.state, f.view, 27));
+    QVERIFY(f.view.Text1.isEmpty());
+    QVERIFY(!KeywordBoxKey(f.state, f.view, 65));
+}
+
+void TransferViewTest::outputChoicesShowFrameAndTotalsLine() {
+    TransferState view;
+    SetTaxReturnOutput(view, false);
+    QVERIFY(view.Frame2Visible);
+    QVERIFY(!view.Label5Visible);
+    ChooseOutputOption(view, 3);
+    QVERIFY(view.Label5Visible);
+    ChooseOutputOption(view, 2);
+    QVERIFY(!view.Label5Visible);
+    SetTaxReturnOutput(view, true);
+    QVERIFY(!view.Frame2Visible);
+    QVERIFY(view.Label5Visible);
+    ChooseOutputOption(view, 3);
+    SetTaxReturnOutput(view, false);
+    QVERIFY(view.Label5Visible);
+}
+
+QTEST_GUILESS_MAIN(TransferViewTest)
+#include "tst_transferview.moc"
