@@ -184,7 +184,7 @@ bool KeywordBoxKey(SharedState& state, TransferState& view, int keyCode) {
 
 void ClickTransferCell(TransferState& view, int row, int col) {
     const Grid& grid = view.VSFlexGrid1;
-    if (row < 0 || row >= grid.Rows() || col < 0 || col >= grid.Cols()) return;
+    if (row < grid.FixedRows() || row >= grid.Rows() || col < 0 || col >= grid.Cols()) return;
     view.Text1 = grid.TextMatrix(row, col);
 }
 

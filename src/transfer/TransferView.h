@@ -93,7 +93,8 @@ void PressSearchButton(SharedState& state, TransferState& view, int index);
 // Escape (27) empties the box. Returns whether the key was handled.
 bool KeywordBoxKey(SharedState& state, TransferState& view, int keyCode);
 
-// A click on a cell: its text goes into the keyword box.
+// A click on a data cell: its text goes into the keyword box (a header
+// click sorts instead).
 void ClickTransferCell(TransferState& view, int row, int col);
 
 // A left press on the header row over column col: sorts by it, flipping the

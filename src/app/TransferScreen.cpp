@@ -1,0 +1,400 @@
+#include "TransferScreen.h"
+
+#include "GridView.h"
+#include "Twips.h"
+#include "common/SharedState.h"
+#include "transfer/CsvOutputs.h"
+#include "transfer/Totals.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QStyle>
+
+namespace harumoa {
+namespace {
+
+// Places and sizes (twips).
+constexpr int GridLeft = 300;
+constexpr int GridTop = 1300;
+constexpr int GridMargin = 700;
+constexpr int ButtonTop = 150;
+constexpr int ButtonHeight = 450;
+constexpr int SearchButtonLeft = 5600;
+constexpr int SearchButtonWidth = 1300;
+constexpr int OutputButtonLeft = 9700;
+constexpr int OutputButtonWidth = 2000;
+constexpr int ButtonGap = 50;
+
+const Colour ButtonBack = Rgb(11, 51, 65);
+
+const std::array<QString, 4> SearchCaptions = {QString(), QStringLiteral("全検索"),
+                                               QStringLiteral("絞込検索"), QStringLiteral("再表示")};
+const std::array<QString, 4> SearchHelp = {QString(), TransferHelp::FullSearch,
+                                           TransferHelp::NarrowSearch, TransferHelp::Redisplay};
+const std::array<QString, 4> OutputCaptions = {QString(), QStringLiteral("エクセル出力"),
+                                               QStringLiteral("国税庁フォーム起動"),
+                                               QStringLiteral("CSV出力")};
+const std::array<QString, 4> OutputHelp = {QString(), TransferHelp::ExcelOutput, TransferHelp::NtaForm,
+                                           TransferHelp::CsvOutput};
+const std::array<QString, 4> OptionCaptions = {QString(), QStringLiteral("全項目"),
+                                               QStringLiteral("治療・検査項目"),
+                                               QStringLiteral("確定申告項目")};
+const std::array<QString, 4> OptionHelp = {QString(), TransferHelp::AllItems,
+                                           TransferHelp::TreatmentItems, TransferHelp::TaxReturnItems};
+
+QString ObjectName(const QString& name, int index) {
+    return index > 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name;
+}
+
+void SetCaptionColour(QLabel* label, Colour colour) {
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(colour).name()));
+    label->setProperty("captionColour", QVariant::fromValue(quint32(colour)));
+}
+
+template <class Array>
+int IndexIn(const Array& array, const QObject* object) {
+    for (size_t i = 1; i < array.size(); ++i)
+        if (array[i] == object) return int(i);
+    return 0;
+}
+
+}  // namespace
+
+TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    setObjectName(QStringLiteral("Form3"));
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(TwipsRect(300, 200, 1800, 380, this));
+    connect(Combo1, &QComboBox::activated, this, &TransferScreen::OnYearPicked);
+    Watch(Combo1, nullptr, TransferHelp::YearList);
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(TwipsRect(2200, 200, 3200, 380, this));
+    connect(Text1, &QLineEdit::textEdited, this, [this](const QString& text) { view_.Text1 = text; });
+    Watch(Text1, nullptr, TransferHelp::KeywordBox);
+
+    const std::array<int, 4> searchIcons = {0, int(QStyle::SP_FileDialogContentsView),
+                                            int(QStyle::SP_FileDialogDetailedView),
+                                            int(QStyle::SP_BrowserReload)};
+    for (int i = 1; i <= 3; ++i) {
+        Picture1[size_t(i)] = MakeButton(QStringLiteral("1"), i, SearchCaptions[size_t(i)],
+                                         searchIcons[size_t(i)], Image1[size_t(i)], Label1[size_t(i)]);
+        Picture1[size_t(i)]->setGeometry(TwipsRect(SearchButtonLeft + (i - 1) * (SearchButtonWidth + ButtonGap),
+                                                   ButtonTop, SearchButtonWidth, ButtonHeight, this));
+    }
+    const std::array<int, 4> outputIcons = {0, int(QStyle::SP_FileIcon), int(QStyle::SP_DialogOpenButton),
+                                            int(QStyle::SP_DialogSaveButton)};
+    for (int i = 1; i <= 3; ++i) {
+        Picture2[size_t(i)] = MakeButton(QStringLiteral("2"), i, OutputCaptions[size_t(i)],
+                                         outputIcons[size_t(i)], Image2[size_t(i)], Label2[size_t(i)]);
+        Picture2[size_t(i)]->setGeometry(TwipsRect(OutputButtonLeft + (i - 1) * (OutputButtonWidth + ButtonGap),
+                                                   ButtonTop, OutputButtonWidth, ButtonHeight, this));
+    }
+
+    Check2 = new QCheckBox(QStringLiteral("確定申告出力"), this);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setGeometry(TwipsRect(300, 750, 1800, 380, this));
+    connect(Check2, &QCheckBox::clicked, this, [this](bool ticked) {
+        SetTaxReturnOutput(view_, ticked);
+        Refresh();
+    });
+    Watch(Check2, nullptr, TransferHelp::TaxReturnCheck);
+
+    Frame2 = new QGroupBox(QStringLiteral("出力項目選択"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(TwipsRect(2200, 620, 5600, 600, this));
+    auto* options = new QHBoxLayout(Frame2);
+    options->setContentsMargins(Twips(100, this), 0, Twips(100, this), 0);
+    for (int i = 1; i <= 3; ++i) {
+        auto* option = new QRadioButton(OptionCaptions[size_t(i)], Frame2);
+        option->setObjectName(ObjectName(QStringLiteral("Option1"), i));
+        options->addWidget(option);
+        connect(option, &QRadioButton::clicked, this, [this, i] {
+            ChooseOutputOption(view_, i);
+            Refresh();
+        });
+        Watch(option, nullptr, OptionHelp[size_t(i)]);
+        Option1[size_t(i)] = option;
+    }
+
+    VSFlexGrid1 = new GridView(view_.VSFlexGrid1, this);
+    VSFlexGrid1->setObjectName(QStringLiteral("VSFlexGrid1"));
+    view_.VSFlexGrid1.Move(GridLeft, GridTop);
+    connect(VSFlexGrid1, &GridView::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int row, int col, QPoint) {
+                OnGridMouseDown(button, row, col);
+            });
+    connect(VSFlexGrid1, &GridView::cellClicked, this, [this](int row, int col) {
+        ClickTransferCell(view_, row, col);
+        Refresh();
+    });
+    connect(VSFlexGrid1, &GridView::mouseMove, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, int, int, QPoint) {
+        PaintCaptions(nullptr);
+        ShowMouseHelp(state_.ui, TransferHelp::Grid);
+    });
+
+    Label5 = new QLabel(this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    QFont totalsFont = Label5->font();
+    totalsFont.setBold(true);
+    Label5->setFont(totalsFont);
+    Watch(Label5, nullptr, TransferHelp::TotalsLine);
+
+    Text6 = new QLabel(this);
+    Text6->setObjectName(QStringLiteral("Text6"));
+    Text6->setAutoFillBackground(true);
+    Text6->setFrameShape(QFrame::Box);
+    Text6->setAlignment(Qt::AlignCenter);
+    Text6->setStyleSheet(QStringLiteral("background: #ffffc0; color: #000000;"));
+    Text6->setGeometry(TwipsRect(GridLeft + 1000, GridTop + 1000, 7500, 600, this));
+    Text6->hide();
+
+    Text2 = new QLabel(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setAutoFillBackground(true);
+    Text2->setFrameShape(QFrame::Box);
+    Text2->setAlignment(Qt::AlignCenter);
+    Text2->setStyleSheet(QStringLiteral("background: #ffffff; color: #ff0000;"));
+    Text2->setGeometry(TwipsRect(OutputButtonLeft, 700, 3 * OutputButtonWidth + 2 * ButtonGap, 450, this));
+    Text2->hide();
+
+    Text1->installEventFilter(this);
+    view_.Changed = [this] {
+        Refresh();
+        // The boxes must show before the operation waits.
+        if (Text6->isVisible()) Text6->repaint();
+        if (Text2->isVisible()) Text2->repaint();
+    };
+    SetTaxReturnOutput(view_, true);
+    PaintCaptions(nullptr);
+    Refresh();
+}
+
+TransferScreen::~TransferScreen() {
+    view_.Changed = nullptr;
+    watched_.clear();
+    // The view goes before the grid it shows.
+    GridView* doomed = VSFlexGrid1;
+    VSFlexGrid1 = nullptr;
+    delete doomed;
+}
+
+QFrame* TransferScreen::MakeButton(const QString& name, int index, const QString& caption, int iconKind,
+                                   QLabel*& image, QLabel*& label) {
+    auto* picture = new QFrame(this);
+    picture->setObjectName(ObjectName(QStringLiteral("Picture") + name, index));
+    picture->setAutoFillBackground(true);
+    QPalette palette = picture->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(ButtonBack));
+    picture->setPalette(palette);
+    auto* layout = new QHBoxLayout(picture);
+    layout->setContentsMargins(Twips(100, this), 0, Twips(60, this), 0);
+    layout->setSpacing(Twips(80, this));
+    image = new QLabel(picture);
+    image->setObjectName(ObjectName(QStringLiteral("Image") + name, index));
+    image->setPixmap(style()->standardIcon(QStyle::StandardPixmap(iconKind)).pixmap(16, 16));
+    label = new QLabel(caption, picture);
+    label->setObjectName(ObjectName(QStringLiteral("Label") + name, index));
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    layout->addWidget(image);
+    layout->addWidget(label, 1);
+    const QString help = name == QStringLiteral("1") ? SearchHelp[size_t(index)] : OutputHelp[size_t(index)];
+    Watch(picture, label, help);
+    Watch(image, label, help);
+    Watch(label, label, help);
+    return picture;
+}
+
+void TransferScreen::Watch(QWidget* widget, QLabel* caption, const QString& help) {
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+    watched_.push_back({widget, caption, help});
+}
+
+void TransferScreen::PaintCaptions(const QLabel* highlighted) {
+    for (int i = 1; i <= 3; ++i) {
+        SetCaptionColour(Label1[size_t(i)], Label1[size_t(i)] == highlighted ? QBColor(11) : QBColor(15));
+        SetCaptionColour(Label2[size_t(i)], Label2[size_t(i)] == highlighted ? QBColor(11) : QBColor(15));
+    }
+}
+
+void TransferScreen::Hover(QObject* watched) {
+    for (const Watched& w : watched_) {
+        if (w.widget != watched) continue;
+        PaintCaptions(w.caption);
+        ShowMouseHelp(state_.ui, w.help);
+        return;
+    }
+}
+
+void TransferScreen::PressButton(QObject* watched) {
+    for (const Watched& w : watched_) {
+        if (w.widget != watched || !w.caption) continue;
+        if (const int search = IndexIn(Label1, w.caption)) {
+            PressSearchButton(state_, view_, search);
+            Refresh();
+        } else if (const int output = IndexIn(Label2, w.caption)) {
+            OnOutputButton(output);
+        }
+        return;
+    }
+}
+
+bool TransferScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int code = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? 13
+                         : key->key() == Qt::Key_Escape                             ? 27
+                                                                                    : 0;
+        if (code != 0) {
+            view_.Text1 = Text1->text();
+            KeywordBoxKey(state_, view_, code);
+            Refresh();
+            return true;
+        }
+    }
+    bool isButton = false;
+    for (const Watched& w : watched_)
+        if (w.widget == watched) isButton = w.caption != nullptr;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        Hover(watched);
+        break;
+    case QEvent::MouseButtonRelease: {
+        if (!isButton) break;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* widget = static_cast<QWidget*>(watched);
+        if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint()))
+            PressButton(watched);
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (isButton) return true;
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TransferScreen::mouseMoveEvent(QMouseEvent* event) {
+    // A move a control did not take reaches the form too; only the empty
+    // form clears the line.
+    if (childAt(event->position().toPoint())) return QWidget::mouseMoveEvent(event);
+    PaintCaptions(nullptr);
+    ShowMouseHelp(state_.ui, QString());
+    QWidget::mouseMoveEvent(event);
+}
+
+void TransferScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Arrange();
+}
+
+void TransferScreen::Arrange() {
+    Grid& grid = view_.VSFlexGrid1;
+    const int left = grid.Left() >= 0 ? grid.Left() : GridLeft;
+    const int top = grid.Top() >= 0 ? grid.Top() : GridTop;
+    const int width = std::max(0, PixelsToTwips(this->width(), this) - left - GridMargin);
+    const int height = std::max(0, PixelsToTwipsY(this->height(), this) - top - GridMargin);
+    grid.Move(left, top, width, height);
+    Label5->setGeometry(TwipsRect(left, top + height + 150, std::max(width, 8000), 400, this));
+}
+
+void TransferScreen::PrepareToShow() {
+    S転送データ表示(state_, view_);
+    Refresh();
+}
+
+void TransferScreen::ApplyHighContrast() {
+    Grid& grid = view_.VSFlexGrid1;
+    if (state_.IsHighContrast()) {
+        grid.SetBackColour(state_.InkColour);
+        grid.SetForeColour(state_.PaperColour);
+        setStyleSheet(QStringLiteral("#Form3 { background: %1; } #Form3 > QCheckBox, #Form3 > QLabel#Label5,"
+                                     " #Frame2, #Frame2 QRadioButton { color: %2; }")
+                          .arg(QColor::fromRgba(state_.InkColour).name(),
+                               QColor::fromRgba(state_.PaperColour).name()));
+    } else {
+        grid.SetBackColour(Rgb(255, 255, 255));
+        grid.SetForeColour(Rgb(0, 0, 0));
+        setStyleSheet(QString());
+    }
+}
+
+void TransferScreen::Refresh() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    {
+        const QSignalBlocker blockCombo(Combo1);
+        QStringList items;
+        for (int i = 0; i < Combo1->count(); ++i) items.append(Combo1->itemText(i));
+        if (items != view_.Combo1Items) {
+            Combo1->clear();
+            Combo1->addItems(view_.Combo1Items);
+        }
+        Combo1->setPlaceholderText(view_.Combo1Text);
+        Combo1->setCurrentIndex(int(view_.Combo1Items.indexOf(view_.Combo1Text)));
+    }
+    if (Text1->text() != view_.Text1) Text1->setText(view_.Text1);
+    {
+        const QSignalBlocker blockCheck(Check2);
+        Check2->setChecked(view_.Check2);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        const QSignalBlocker blockOption(Option1[size_t(i)]);
+        Option1[size_t(i)]->setChecked(view_.Option1 == i);
+    }
+    Frame2->setVisible(view_.Frame2Visible);
+    Frame2->setEnabled(view_.Frame2Enabled);
+    Label5->setText(view_.Label5Text);
+    Label5->setVisible(view_.Label5Visible);
+    Text6->setText(view_.Text6);
+    Text6->setVisible(view_.Text6Visible);
+    if (view_.Text6Visible) Text6->raise();
+    Text2->setText(view_.Text2);
+    Text2->setVisible(view_.Text2Visible);
+    if (view_.Text2Visible) Text2->raise();
+    refreshing_ = false;
+}
+
+void TransferScreen::OnYearPicked(int index) {
+    if (index < 0 || index >= view_.Combo1Items.size()) return;
+    ChooseYear(state_, view_, view_.Combo1Items[index]);
+    Refresh();
+}
+
+void TransferScreen::OnGridMouseDown(Qt::MouseButton button, int row, int col) {
+    if (button != Qt::LeftButton || row != 0 || col < 0) return;
+    SortTransferByHeader(view_, col);
+}
+
+void TransferScreen::OnOutputButton(int index) {
+    view_.Text1 = Text1->text();
+    switch (index) {
+    case 1:
+        if (ExcelOutput) ExcelOutput(state_, view_);
+        break;
+    case 2:
+        if (NtaFormOutput) NtaFormOutput(state_, view_);
+        break;
+    case 3: CSV出力(state_, view_); break;
+    default: break;
+    }
+    Refresh();
+}
+
+}  // namespace harumoa

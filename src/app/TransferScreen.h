@@ -1,0 +1,101 @@
+#pragma once
+
+// TransferScreen (Form3): the transfer-data screen. The payment records of
+// the record list in date order, narrowed by the year list and the keyword
+// search, with the duplicate finder, header sorting, the totals line and the
+// output buttons. The state and its operations live in transfer/TransferView,
+// transfer/Totals and transfer/CsvOutputs; this screen shows that state and
+// turns the user's actions into those calls.
+//
+// A button is a picture box (Picture*), an icon (Image*) and a caption
+// (Label*) that all react alike to the mouse.
+
+#include "transfer/TransferView.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace harumoa {
+
+class GridView;
+struct SharedState;
+
+class TransferScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TransferScreen(SharedState& state, QWidget* parent = nullptr);
+    ~TransferScreen() override;
+
+    // Fills the transfer grid and the year list from the record list; the
+    // main window calls it each time it brings the screen to the front.
+    void PrepareToShow();
+    // The high-contrast repaint (HighContrast "ON"): the grid in InkColour
+    // with PaperColour text.
+    void ApplyHighContrast();
+
+    TransferState& Transfer() { return view_; }
+
+    // The spreadsheet outputs behind output buttons 1 (エクセル出力, with the
+    // chosen option) and 2 (国税庁フォーム起動). Nothing happens while unset.
+    std::function<void(SharedState&, TransferState&)> ExcelOutput;
+    std::function<void(SharedState&, TransferState&)> NtaFormOutput;
+
+    // Controls, named as on the form (index 0 of the arrays unused).
+    GridView* VSFlexGrid1 = nullptr;
+    QComboBox* Combo1 = nullptr;  // year list
+    QLineEdit* Text1 = nullptr;   // keyword box
+    std::array<QFrame*, 4> Picture1{};  // 全検索, 絞込検索, 再表示
+    std::array<QLabel*, 4> Image1{};
+    std::array<QLabel*, 4> Label1{};
+    std::array<QFrame*, 4> Picture2{};  // エクセル出力, 国税庁フォーム起動, CSV出力
+    std::array<QLabel*, 4> Image2{};
+    std::array<QLabel*, 4> Label2{};
+    QCheckBox* Check2 = nullptr;  // 確定申告出力
+    QGroupBox* Frame2 = nullptr;  // 出力項目選択
+    std::array<QRadioButton*, 4> Option1{};
+    QLabel* Label5 = nullptr;  // totals line
+    QLabel* Text6 = nullptr;   // notice while a CSV is written
+    QLabel* Text2 = nullptr;   // "file in use" note
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QFrame* MakeButton(const QString& name, int index, const QString& caption, int iconKind,
+                       QLabel*& image, QLabel*& label);
+    void Watch(QWidget* widget, QLabel* caption, const QString& help);
+    void Hover(QObject* watched);
+    void PressButton(QObject* watched);
+    void PaintCaptions(const QLabel* highlighted);
+    void Arrange();
+    // Shows the state in the widgets.
+    void Refresh();
+
+    void OnYearPicked(int index);
+    void OnGridMouseDown(Qt::MouseButton button, int row, int col);
+    void OnOutputButton(int index);
+
+    SharedState& state_;
+    TransferState view_;
+    struct Watched {
+        QWidget* widget;
+        QLabel* caption;  // the button caption it belongs to, or nullptr
+        QString help;
+    };
+    std::vector<Watched> watched_;
+    bool refreshing_ = false;
+};
+
+}  // namespace harumoa
