@@ -96,13 +96,10 @@ void NtaFormTest::failedCopyOpensNothing() {
     FakeUi ui;
     SharedState state(ui);
     InstallForm();
-    const QString outputs = ProgramFolder() + QStringLiteral("控除申告出力/");
-    MakeFolderPath(outputs);
-    QFile::setPermissions(outputs, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(outputs).isWritable()) QSKIP("running with rights that ignore folder permissions");
+    // A file where the output folder belongs: the folder cannot be made.
+    WriteFileBytes(ProgramFolder() + QStringLiteral("控除申告出力"), "not a folder");
     Boxes boxes;
     QCOMPARE(国税庁フォーム起動(state, boxes.Get()), QString());
-    QFile::setPermissions(outputs, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(ui.messages.size(), size_t(1));
     QVERIFY(ui.LastMessage().text.contains(QStringLiteral("Sub CopyFile")));
     QVERIFY(ui.openings.empty());
