@@ -178,6 +178,7 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
     };
     SetTaxReturnOutput(view_, true);
     PaintCaptions(nullptr);
+    if (state_.IsHighContrast()) ApplyHighContrast();
     Refresh();
 }
 

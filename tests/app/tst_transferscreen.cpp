@@ -93,6 +93,7 @@ private slots:
     void spreadsheetButtonsCallTheirOutputs();
     void helpSentencesAndCaptionColours();
     void gridFollowsWindowSize();
+    void highContrastPaintsGridInkOnPaper();
 };
 
 void TransferScreenTest::showsRecordsAndYearList() {
@@ -260,6 +261,22 @@ void TransferScreenTest::gridFollowsWindowSize() {
     const QRect expected = TwipsRect(300, 1300, PixelsToTwips(1200, &f.screen) - 300 - 700,
                                      PixelsToTwipsY(700, &f.screen) - 1300 - 700, &f.screen);
     QCOMPARE(f.screen.VSFlexGrid1->geometry(), expected);
+}
+
+void TransferScreenTest::highContrastPaintsGridInkOnPaper() {
+    ScreenFixture f(ThreeRecords());
+    f.state.HighContrast = QStringLiteral("ON");
+    f.screen.ApplyHighContrast();
+    QCOMPARE(f.Transfer().CellBackColour(1, 2), f.state.InkColour);
+    QCOMPARE(f.Transfer().CellForeColour(1, 2), f.state.PaperColour);
+    f.state.HighContrast = QStringLiteral("OFF");
+    f.screen.ApplyHighContrast();
+    QCOMPARE(f.Transfer().CellBackColour(1, 2), Rgb(255, 255, 255));
+
+    // A screen made while high contrast is on starts in it.
+    f.state.HighContrast = QStringLiteral("ON");
+    TransferScreen another(f.state);
+    QCOMPARE(another.Transfer().VSFlexGrid1.BackColour(), f.state.InkColour);
 }
 
 QTEST_MAIN(TransferScreenTest)
