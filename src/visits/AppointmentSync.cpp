@@ -120,20 +120,25 @@ void TransferAppointment(SharedState& state, VisitState& visits) {
             return;
         }
 
-        const QString wanted = date + patient + facility + department;
-        int n = 0;
-        {
+        // Already transferred: a payment record with the appointment's key,
+        // or with the key the new record would get (its department comes from
+        // the facility list), would be a duplicate of the new one.
+        const auto keyExists = [&](const QString& wanted, int* count) {
             OpenedRecordFile expenses(state, FileKind::Expense);
-            for (int i = expenses.Count(); i >= 1; --i) {
-                if (ExpenseKey(expenses.Read<MedicalExpenseRecord>(i)) == wanted) {
-                    Say(state,
-                        {QStringLiteral("このデータは医療実績データに"), QStringLiteral("登録または転送済みです。"),
-                         QStringLiteral("処理を中止します。")},
-                        MessageIcon::Error);
-                    return;
-                }
-            }
-            n = expenses.Count() + 1;
+            if (count) *count = expenses.Count();
+            for (int i = expenses.Count(); i >= 1; --i)
+                if (ExpenseKey(expenses.Read<MedicalExpenseRecord>(i)) == wanted) return true;
+            return false;
+        };
+        const auto refuseAsTransferred = [&] {
+            Say(state,
+                {QStringLiteral("このデータは医療実績データに"), QStringLiteral("登録または転送済みです。"),
+                 QStringLiteral("処理を中止します。")},
+                MessageIcon::Error);
+        };
+        if (keyExists(date + patient + facility + department, nullptr)) {
+            refuseAsTransferred();
+            return;
         }
         const QString relation = StoredRelationOf(state, patient);
 
@@ -152,6 +157,13 @@ void TransferAppointment(SharedState& state, VisitState& visits) {
                 MessageIcon::Error);
             return;
         }
+        int n = 0;
+        if (keyExists(ExpenseKey(date, patient, CleanFieldText(found->FacilityName), CleanFieldText(found->Department)),
+                      &n)) {
+            refuseAsTransferred();
+            return;
+        }
+        n += 1;
 
         MedicalExpenseRecord record;
         record.PaymentDate = date;
