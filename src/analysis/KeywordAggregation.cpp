@@ -322,7 +322,14 @@ void AggregateByKeywords(SharedState& state, AnalysisState& analysis) {
     analysis.Frame6Visible = true;
 
     // 10. Nothing paid.
-    if (totals.Total == 0) state.ui.ShowNotice(ZeroTotalNotice, 1.4);
+    if (totals.Total != 0) return;
+    if (analysis.NoticeBox) {
+        analysis.NoticeBox(ZeroTotalNotice, true);
+        state.ui.WaitSeconds(1.4);
+        analysis.NoticeBox(ZeroTotalNotice, false);
+    } else {
+        state.ui.ShowNotice(ZeroTotalNotice, 1.4);
+    }
 }
 
 void SortAnalysisGrid(SharedState& state, AnalysisState& analysis, int col) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace harumoa {
@@ -111,6 +112,10 @@ struct AnalysisState {
 
     bool Frame2Visible = false;  // the keyword lists
     bool Frame6Visible = false;  // the results
+
+    // The screen's own notice box (text, shown); empty: the program's notice
+    // through the Ui port.
+    std::function<void(const QString& text, bool visible)> NoticeBox;
 };
 
 // Error-report labels.
