@@ -156,8 +156,9 @@ void SortKeywords(QStringList& values, int category) {
 }
 
 bool LoadAnalysisGrid(SharedState& state, AnalysisState& analysis) {
-    return Guarded(state, LoadAnalysisGridLabel, [&] {
-        Grid& grid = analysis.VSFlexGrid1;
+    Grid& grid = analysis.VSFlexGrid1;
+    int rows = 0;
+    const bool completed = Guarded(state, LoadAnalysisGridLabel, [&] {
         // 1. The columns.
         grid.SetCols(Col::Count);
         grid.SetRows(1);
@@ -184,7 +185,6 @@ bool LoadAnalysisGrid(SharedState& state, AnalysisState& analysis) {
         const int count = file.Count();
         analysis.RecordRowMap.assign(size_t(count + SpareEntries + 1), 0);
         grid.SetRows(count + 1);
-        int rows = 0;
         for (int n = 1; n <= count; ++n) {
             const MedicalExpenseRecord& record = file.Read<MedicalExpenseRecord>(n);
             if (CleanFieldText(record.PersonName) == DeletedPerson) continue;
@@ -217,6 +217,12 @@ bool LoadAnalysisGrid(SharedState& state, AnalysisState& analysis) {
         grid.SetTopRow(1);
         grid.SetVisible(true);
     });
+    if (!completed) {
+        // The grid keeps the rows read before the failure and is shown again.
+        if (grid.Rows() > rows + 1 && grid.Cols() == Col::Count) grid.SetRows(rows + 1);
+        grid.SetVisible(true);
+    }
+    return completed;
 }
 
 void SetKeywordLists(SharedState& state, AnalysisState& analysis) {

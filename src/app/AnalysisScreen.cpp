@@ -334,7 +334,9 @@ void AnalysisScreen::Click(const Target& target) {
 bool AnalysisScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (HandleKey(key->key())) return true;
+        // The screen sees the list keys first; the grid still moves its
+        // cursor with them.
+        if (HandleKey(key->key())) return watched != VSFlexGrid1;
         // Space ticks or unticks the item under the cursor of a keyword list.
         for (int i = KeywordCategory::First; i <= KeywordCategory::Last; ++i) {
             if (watched == List1[size_t(i)] && key->key() == Qt::Key_Space) {

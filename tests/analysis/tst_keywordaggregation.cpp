@@ -174,6 +174,9 @@ private slots:
         QCOMPARE(f.ui.messages.size(), size_t(1));
         QVERIFY(f.ui.LastMessage().text.contains(LoadAnalysisGridLabel));
         QCOMPARE(f.ui.LastMessage().title, QStringLiteral("エラー発生表示"));
+        // The grid is not left hidden.
+        QVERIFY(f.analysis.VSFlexGrid1.Visible());
+        QCOMPARE(f.analysis.VSFlexGrid1.Rows(), 1);
     }
 
     void keywordListsAreDistinctSortedAndSplitByKind() {
