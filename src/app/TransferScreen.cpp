@@ -156,7 +156,6 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
     Text6->setAutoFillBackground(true);
     Text6->setFrameShape(QFrame::Box);
     Text6->setAlignment(Qt::AlignCenter);
-    Text6->setStyleSheet(QStringLiteral("background: #ffffc0; color: #000000;"));
     Text6->setGeometry(TwipsRect(GridLeft + 1000, GridTop + 1000, 7500, 600, this));
     Text6->hide();
 
@@ -364,6 +363,9 @@ void TransferScreen::Refresh() {
     Label5->setText(view_.Label5Text);
     Label5->setVisible(view_.Label5Visible);
     Text6->setText(view_.Text6);
+    Text6->setStyleSheet(QStringLiteral("background: %1; color: %2;")
+                             .arg(QColor::fromRgba(view_.Text6Back).name(),
+                                  QColor::fromRgba(view_.Text6Fore).name()));
     Text6->setVisible(view_.Text6Visible);
     if (view_.Text6Visible) Text6->raise();
     Text2->setText(view_.Text2);
@@ -386,12 +388,8 @@ void TransferScreen::OnGridMouseDown(Qt::MouseButton button, int row, int col) {
 void TransferScreen::OnOutputButton(int index) {
     view_.Text1 = Text1->text();
     switch (index) {
-    case 1:
-        if (ExcelOutput) ExcelOutput(state_, view_);
-        break;
-    case 2:
-        if (NtaFormOutput) NtaFormOutput(state_, view_);
-        break;
+    case 1: エクセル出力(state_, view_, ExcelOptionOutput); break;
+    case 2: NtaFormButton(state_, view_); break;
     case 3: CSV出力(state_, view_); break;
     default: break;
     }

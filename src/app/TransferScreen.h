@@ -11,6 +11,7 @@
 // (Label*) that all react alike to the mouse.
 
 #include "transfer/TransferView.h"
+#include "transfer/TransferViewOutputs.h"
 
 #include <QWidget>
 #include <array>
@@ -45,10 +46,9 @@ public:
 
     TransferState& Transfer() { return view_; }
 
-    // The spreadsheet outputs behind output buttons 1 (エクセル出力, with the
-    // chosen option) and 2 (国税庁フォーム起動). Nothing happens while unset.
-    std::function<void(SharedState&, TransferState&)> ExcelOutput;
-    std::function<void(SharedState&, TransferState&)> NtaFormOutput;
+    // The workbook export of the chosen option that エクセル出力 runs when
+    // 確定申告出力 is not ticked (nothing happens while it is unset).
+    ExcelOptionExport ExcelOptionOutput;
 
     // Controls, named as on the form (index 0 of the arrays unused).
     GridView* VSFlexGrid1 = nullptr;

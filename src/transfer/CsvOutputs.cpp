@@ -11,7 +11,7 @@
 namespace harumoa {
 namespace {
 
-namespace Col = TransferColumn;
+namespace Col = TransferGridColumn;
 
 const QString PreparingTaxReturn =
     QStringLiteral("確定申告用のファイルをCSVフォーマットで出力する準備をしています。");

@@ -8,12 +8,12 @@ namespace harumoa {
 TransferTotals SumTransferRows(const TransferState& view, bool taxReturnOnly) {
     const Grid& grid = view.VSFlexGrid1;
     TransferTotals totals;
-    if (grid.Cols() <= TransferColumn::Transfer) return totals;
+    if (grid.Cols() <= TransferGridColumn::Transfer) return totals;
     for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
         if (grid.RowHidden(row)) continue;
-        if (taxReturnOnly && grid.TextMatrix(row, TransferColumn::Transfer) != TransferredText) continue;
-        totals.Paid += TransferAmount(grid, row, TransferColumn::TotalPaid);
-        totals.Reimbursed += TransferAmount(grid, row, TransferColumn::Reimbursed);
+        if (taxReturnOnly && grid.TextMatrix(row, TransferGridColumn::Transfer) != TransferredText) continue;
+        totals.Paid += TransferAmount(grid, row, TransferGridColumn::TotalPaid);
+        totals.Reimbursed += TransferAmount(grid, row, TransferGridColumn::Reimbursed);
     }
     return totals;
 }

@@ -9,7 +9,7 @@
 namespace harumoa {
 namespace {
 
-namespace Col = TransferColumn;
+namespace Col = TransferGridColumn;
 
 constexpr int RunningNoWidth = 700;
 constexpr int FitExtra = 50;

@@ -17,7 +17,7 @@ namespace harumoa {
 struct SharedState;
 
 // The transfer grid's columns (the record list's 21 columns).
-namespace TransferColumn {
+namespace TransferGridColumn {
 inline constexpr int RunningNo = 0;
 inline constexpr int PaymentDate = 1;
 inline constexpr int Person = 2;
@@ -33,7 +33,7 @@ inline constexpr int Transfer = 17;
 inline constexpr int OwnRecordNo = 18;
 inline constexpr int LinkedAppointment = 19;
 inline constexpr int Count = 21;
-}  // namespace TransferColumn
+}  // namespace TransferGridColumn
 
 inline const QString TransferViewLabel = QStringLiteral("S転送データ表示 :  4026");
 inline const QString KeywordSearchLabel = QStringLiteral("絞込検索 :  2720");
@@ -55,8 +55,10 @@ struct TransferState {
     bool Frame2Enabled = true;   // the frame and its three options
     QString Label5Text;          // the totals line
     bool Label5Visible = true;
-    QString Text6;               // the notice box while a CSV is written
+    QString Text6;               // the notice box while an output is written
     bool Text6Visible = false;
+    Colour Text6Back = Rgb(255, 255, 192);
+    Colour Text6Fore = Rgb(0, 0, 0);
     QString Text2;               // the box of the "file in use" note
     bool Text2Visible = false;
     // The one sort direction of header clicks: 0 unset, +1 ascending, −1

@@ -22,7 +22,7 @@
 using namespace harumoa;
 using namespace harumoa::test;
 
-namespace Col = TransferColumn;
+namespace Col = TransferGridColumn;
 
 namespace {
 
@@ -211,14 +211,39 @@ void TransferScreenTest::csvButtonWritesAndShowsNoticeWhileWorking() {
 
 void TransferScreenTest::spreadsheetButtonsCallTheirOutputs() {
     ScreenFixture f(ThreeRecords());
-    QStringList calls;
-    f.screen.ExcelOutput = [&](SharedState&, TransferState& view) {
-        calls.append(QStringLiteral("excel %1").arg(view.Option1));
-    };
-    f.screen.NtaFormOutput = [&](SharedState&, TransferState&) { calls.append(QStringLiteral("nta")); };
+    // 確定申告出力 ticked over two years: the workbook output refuses.
     QTest::mouseClick(f.screen.Label2[1], Qt::LeftButton);
+    QCOMPARE(f.ui.messages.size(), size_t(1));
+    QVERIFY(f.ui.LastMessage().text.startsWith(QStringLiteral("2020 2021 複数の年度が選択されています。")));
+    QVERIFY(f.ui.LastMessage().text.contains(QStringLiteral("プルダウンメニューで年度を再度設定してください。")));
+    QVERIFY(f.ui.openings.empty());
+
+    // Unticked: the export of the chosen option, nothing while none is given.
+    QTest::mouseClick(f.screen.Check2, Qt::LeftButton);
+    QTest::mouseClick(f.screen.Label2[1], Qt::LeftButton);
+    QList<int> options;
+    f.screen.ExcelOptionOutput = [&](SharedState&, TransferState&, int option) { options.append(option); };
+    QTest::mouseClick(f.screen.Option1[2], Qt::LeftButton);
+    QTest::mouseClick(f.screen.Picture2[1], Qt::LeftButton);
+    QCOMPARE(options, QList<int>{2});
+    QCOMPARE(f.ui.messages.size(), size_t(1));
+
+    // 国税庁フォーム起動: a missing form is refused, a present one is copied and opened.
     QTest::mouseClick(f.screen.Label2[2], Qt::LeftButton);
-    QCOMPARE(calls, (QStringList{"excel 1", "nta"}));
+    QVERIFY(f.ui.LastMessage().text.startsWith(QStringLiteral("国税庁フォームにアクセスできません。")));
+    QVERIFY(f.screen.Text6->isHidden());
+    WriteFileBytes(f.Data() + QStringLiteral("国税庁フォーム.xlsx"), "form");
+    f.ui.SetToday(QDate(2025, 2, 10));
+    QString noticeDuringWait;
+    f.ui.onWait = [&](double) {
+        if (f.screen.Text6->isVisible()) noticeDuringWait = f.screen.Text6->text();
+    };
+    QTest::mouseClick(f.screen.Label2[2], Qt::LeftButton);
+    QCOMPARE(noticeDuringWait, QStringLiteral("国税庁　医療費フォームのエクセルファイルを起動します。"));
+    QVERIFY(f.screen.Text6->isHidden());
+    QCOMPARE(f.ui.openings.size(), size_t(1));
+    QCOMPARE(f.ui.openings[0].what, QStringLiteral("document"));
+    QCOMPARE(ReadFileBytes(f.ui.openings[0].target), QByteArray("form"));
 }
 
 void TransferScreenTest::helpSentencesAndCaptionColours() {

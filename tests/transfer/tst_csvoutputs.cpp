@@ -8,7 +8,7 @@
 using namespace harumoa;
 using namespace harumoa::test;
 
-namespace Col = TransferColumn;
+namespace Col = TransferGridColumn;
 
 namespace {
 

@@ -63,11 +63,11 @@ void TotalsTest::toggleKeepsLineOfLastRecomputation() {
 void TotalsTest::amountCells() {
     Grid grid;
     grid.SetRows(2);
-    grid.SetCols(TransferColumn::Count);
+    grid.SetCols(TransferGridColumn::Count);
     const std::pair<QString, qint64> cases[] = {{"", 0}, {"1234", 1234}, {"1,234", 1234}, {"abc", 0}};
     for (const auto& [text, value] : cases) {
-        grid.SetTextMatrix(1, TransferColumn::TotalPaid, text);
-        QCOMPARE(TransferAmount(grid, 1, TransferColumn::TotalPaid), value);
+        grid.SetTextMatrix(1, TransferGridColumn::TotalPaid, text);
+        QCOMPARE(TransferAmount(grid, 1, TransferGridColumn::TotalPaid), value);
     }
 }
 

@@ -6,7 +6,7 @@
 using namespace harumoa;
 using namespace harumoa::test;
 
-namespace Col = TransferColumn;
+namespace Col = TransferGridColumn;
 
 class TransferViewTest : public QObject {
     Q_OBJECT

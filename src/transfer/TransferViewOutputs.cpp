@@ -1,0 +1,70 @@
+#include "TransferViewOutputs.h"
+
+#include "NtaForm.h"
+#include "TransferView.h"
+#include "common/SharedState.h"
+
+namespace harumoa {
+
+namespace {
+
+void FlashText2(SharedState& state, TransferState& view, const QString& text, double seconds) {
+    view.Text2 = text;
+    view.Text2Visible = true;
+    view.NotifyChanged();
+    state.ui.WaitSeconds(seconds);
+    view.Text2Visible = false;
+    view.NotifyChanged();
+}
+
+}  // namespace
+
+TransferOutputBoxes OutputBoxesOf(SharedState& state, TransferState& view) {
+    TransferOutputBoxes boxes;
+    boxes.ShowNotice = [&view](const QString& text) {
+        view.Text6 = text;
+        view.Text6Visible = true;
+        view.NotifyChanged();
+    };
+    boxes.HideNotice = [&view] {
+        view.Text6Visible = false;
+        view.NotifyChanged();
+    };
+    boxes.SetNoticeColours = [&view](Colour back, Colour fore) {
+        view.Text6Back = back;
+        view.Text6Fore = fore;
+        view.NotifyChanged();
+    };
+    boxes.RestoreNoticeColours = [&view] {
+        const TransferState defaults;
+        view.Text6Back = defaults.Text6Back;
+        view.Text6Fore = defaults.Text6Fore;
+        view.NotifyChanged();
+    };
+    boxes.FlashMessage = [&state, &view](const QString& text, double seconds) {
+        FlashText2(state, view, text, seconds);
+    };
+    return boxes;
+}
+
+void エクセル出力(SharedState& state, TransferState& view, const ExcelOptionExport& optionExport) {
+    try {
+        if (view.Check2) {
+            確定申告出力Main(state, view.VSFlexGrid1, OutputBoxesOf(state, view));
+        } else if (view.Option1 >= 1 && view.Option1 <= 3 && optionExport) {
+            optionExport(state, view, view.Option1);
+        }
+    } catch (...) {
+        const Failure failure = FailureFromCurrentException();
+        if (failure.Code() == ErrorCode::PathFileAccessError)
+            FlashText2(state, view, ExcelInUseNote, 1.1);
+        else
+            ReportError(state, ExcelOutputLabel, failure);
+    }
+}
+
+void NtaFormButton(SharedState& state, TransferState& view) {
+    国税庁フォーム起動(state, OutputBoxesOf(state, view));
+}
+
+}  // namespace harumoa
