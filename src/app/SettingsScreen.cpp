@@ -145,6 +145,8 @@ SettingsScreen::SettingsScreen(SharedState& state, QWidget* parent)
     Label21->setObjectName(QStringLiteral("Label21"));
     Label22 = new QLabel(this);
     Label22->setObjectName(QStringLiteral("Label22"));
+    Label21->setGeometry(TwipsRect(Frame3Left, 7900, 12800, 300, this));
+    Label22->setGeometry(TwipsRect(Frame3Left, 8250, 12800, 300, this));
     ShowImportFolders(PreviousProductDataFolder(), UserDataFolder());
 
     // The developer panel.
@@ -156,6 +158,10 @@ SettingsScreen::SettingsScreen(SharedState& state, QWidget* parent)
                                          {Action::Developer, i});
         Picture4[size_t(i)]->setGeometry(
             TwipsRect(150, 350 + (i - 1) * ButtonStep, Frame3Width - 300, ButtonHeight, this));
+        // The long developer captions fit in a smaller type.
+        QFont font = Label4[size_t(i)]->font();
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        Label4[size_t(i)]->setFont(font);
     }
     Frame5->setVisible(state_.IsDeveloperComputer());
 
