@@ -281,8 +281,25 @@ void WriteCellValue(pugi::xml_node cell, const std::string& prefix, const XlsxVa
     t.text().set(text.toUtf8().constData());
 }
 
+pugi::xml_node LastElement(const pugi::xml_node& parent) {
+    pugi::xml_node node = parent.last_child();
+    while (node && node.type() != pugi::node_element) node = node.previous_sibling();
+    return node;
+}
+
 // The <row r="number"> of sheetData, made in order when missing.
 pugi::xml_node RowNode(pugi::xml_node sheetData, const std::string& prefix, int number) {
+    // Rows are mostly written in order: look at the last row first.
+    const pugi::xml_node last = LastElement(sheetData);
+    if (last && LocalName(last) == "row") {
+        const int r = last.attribute("r").as_int();
+        if (r == number) return last;
+        if (r > 0 && r < number) {
+            pugi::xml_node row = sheetData.append_child((prefix + "row").c_str());
+            row.append_attribute("r").set_value(number);
+            return row;
+        }
+    }
     pugi::xml_node before;
     for (pugi::xml_node row : sheetData.children((prefix + "row").c_str())) {
         const int r = row.attribute("r").as_int();
@@ -302,7 +319,15 @@ pugi::xml_node RowNode(pugi::xml_node sheetData, const std::string& prefix, int 
 pugi::xml_node CellNode(pugi::xml_node row, const pugi::xml_node& worksheet,
                         const std::string& prefix, int rowNumber, int column) {
     pugi::xml_node before;
-    for (pugi::xml_node cell : row.children((prefix + "c").c_str())) {
+    // Cells are mostly written left to right: past the last cell, append.
+    const pugi::xml_node last = LastElement(row);
+    int lastRow = 0;
+    int lastColumn = 0;
+    const bool appendAtEnd = last && LocalName(last) == "c" &&
+                             ParseCellReference(last.attribute("r").value(), lastRow, lastColumn) &&
+                             lastColumn < column;
+    for (pugi::xml_node cell = appendAtEnd ? pugi::xml_node() : row.child((prefix + "c").c_str()); cell;
+         cell = cell.next_sibling((prefix + "c").c_str())) {
         int r = 0;
         int c = 0;
         ParseCellReference(cell.attribute("r").value(), r, c);

@@ -83,6 +83,7 @@ private slots:
     void refusals_data();
     void refusals();
     void templateIsWrittenOnceWhenMissing();
+    void aFullSelectionReachesTheWorkbook();
 };
 
 void TaxReturnWorkbookTest::fieldsOfARow_data() {
@@ -315,6 +316,28 @@ void TaxReturnWorkbookTest::templateIsWrittenOnceWhenMissing() {
     QVERIFY(EnsureTaxReturnTemplate(state));
     QCOMPARE(ReadFileBytes(TaxReturnTemplatePath()), QByteArray("the user's own template"));
     QVERIFY(ui.messages.empty());
+}
+
+// The most rows one output takes all arrive, in order.
+void TaxReturnWorkbookTest::aFullSelectionReachesTheWorkbook() {
+    TempProgramFolder folder;
+    FakeUi ui;
+    SharedState state(ui);
+    QVERIFY(EnsureTaxReturnTemplate(state));
+    std::vector<Row> rows;
+    for (int i = 0; i < TaxReturnRowLimit; ++i)
+        rows.push_back({QStringLiteral("2024/01/01"), QStringLiteral("人%1").arg(i + 1), "X", "1", "", "", "",
+                        QString::number(i + 1), ""});
+    Grid grid;
+    FillGrid(grid, rows);
+    Boxes boxes;
+    const QString path = 確定申告出力(state, grid, boxes.Get());
+    QVERIFY(!path.isEmpty());
+    const auto cells = ReadSheetCells(path, TaxReturnSheetName);
+    QCOMPARE(cells.size(), size_t(TaxReturnRowLimit * 9));
+    QCOMPARE(cells.at({TaxReturnRowLimit, 1}).text, QStringLiteral("人2000"));
+    QCOMPARE(cells.at({TaxReturnRowLimit, 7}).text, QStringLiteral("2000"));
+    QCOMPARE(cells.at({1, 1}).text, QStringLiteral("人1"));
 }
 
 QTEST_GUILESS_MAIN(TaxReturnWorkbookTest)
