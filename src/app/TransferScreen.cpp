@@ -29,7 +29,7 @@ constexpr int ButtonHeight = 450;
 constexpr int SearchButtonLeft = 5600;
 constexpr int SearchButtonWidth = 1300;
 constexpr int OutputButtonLeft = 9700;
-constexpr int OutputButtonWidth = 2000;
+constexpr int OutputButtonWidth = 2400;
 constexpr int ButtonGap = 50;
 
 const Colour ButtonBack = Rgb(11, 51, 65);
@@ -113,7 +113,7 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
 
     Frame2 = new QGroupBox(QStringLiteral("出力項目選択"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(TwipsRect(2200, 620, 5600, 600, this));
+    Frame2->setGeometry(TwipsRect(2200, 560, 5600, 680, this));
     auto* options = new QHBoxLayout(Frame2);
     options->setContentsMargins(Twips(100, this), 0, Twips(100, this), 0);
     for (int i = 1; i <= 3; ++i) {

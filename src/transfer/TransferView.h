@@ -46,6 +46,7 @@ inline constexpr Colour DuplicateColour = Rgb(0, 255, 255);
 // What the transfer-data screen shows, owned by the screen.
 struct TransferState {
     Grid VSFlexGrid1;            // the transfer grid
+    Grid VSFlexGrid2;            // scratch grid of the workbook exports
     QStringList Combo1Items;     // the year list: 全年度 and the years found
     QString Combo1Text = YearListPrompt;
     QString Text1;               // the keyword box
