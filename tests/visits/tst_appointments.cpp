@@ -3,6 +3,7 @@
 
 #include "VisitsFixture.h"
 #include "visits/Appointments.h"
+#include "visits/VisitLists.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -564,6 +565,45 @@ private slots:
         QCOMPARE(f.Texts(), QStringList{VisitsFixture::Lines(
                                 {QStringLiteral("レコード番号が不適切なレコード番号です。処理を中止します。")})});
         QCOMPARE(f.ui.LastMessage().icon, MessageIcon::None);
+    }
+
+    void patientListsAndRevert() {
+        VisitsFixture f;
+        f.WriteFamily({{Takano, QStringLiteral("本人")}, {Hanako, QStringLiteral("妻")}});
+        f.WriteRecords(FileKind::Appointment, ThreeAppointments());
+        f.visits.Combo1Text = Hanako;
+        LoadPatientLists(f.state, f.visits);
+        QCOMPARE(f.visits.Combo1Items, (QStringList{Takano, Hanako}));
+        QCOMPARE(f.visits.Combo2Items, (QStringList{Takano, Hanako}));
+        QCOMPARE(f.visits.Combo1Text, PatientPlaceholder);
+        QCOMPARE(f.AppointmentList().Rows(), 21);  // the empty list
+        QCOMPARE(f.AppointmentList().TextMatrix(1, Col::Person), QString());
+
+        LoadAppointmentList(f.state, f.visits);
+        AddAppointmentRow(f.state, f.visits);
+        f.AppointmentList().SetTextMatrix(3, Col::Note, QStringLiteral("未保存"));
+        RevertAppointmentList(f.state, f.visits);
+        Grid& g = f.AppointmentList();
+        QCOMPARE(g.Rows(), 4);
+        QCOMPARE(g.TextMatrix(1, Col::Number), QString());  // the hidden deleted record, no new row
+        QCOMPARE(g.TextMatrix(3, Col::Note), QStringLiteral("メモ"));
+        QCOMPARE(f.ui.waits, std::vector<double>{0.2});
+        QVERIFY(g.Visible());
+        QCOMPARE(f.visits.NowRec, 0);
+    }
+
+    void highContrastColours() {
+        VisitsFixture f;
+        f.WriteRecords(FileKind::Appointment, ThreeAppointments());
+        f.state.HighContrast = QStringLiteral("ON");
+        LoadAppointmentList(f.state, f.visits);
+        AppointmentListCellChanged(f.state, f.visits, 3, Col::Note);
+        const Grid& g = f.AppointmentList();
+        QCOMPARE(g.CellBackColour(2, 2), f.state.InkColour);
+        QCOMPARE(g.CellForeColour(2, 2), f.state.PaperColour);
+        QCOMPARE(g.CellForeColour(0, Col::Date), QBColor(10));
+        QCOMPARE(g.CellForeColour(0, Col::Doctor), f.state.PaperColour);
+        QCOMPARE(g.CellBackColour(3, 5), QBColor(9));
     }
 
     void unreadableFileIsReported() {
