@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <cstring>
@@ -260,7 +261,84 @@ int ColumnStyle(const pugi::xml_node& worksheet, const std::string& prefix, int 
     return 0;
 }
 
+}  // namespace
+
+QString MovedFormula(const QString& formula, int rows, int columns) {
+    static const QRegularExpression reference(
+        QStringLiteral("(\\$?)([A-Z]{1,3})(\\$?)([0-9]+)"));
+    QString result;
+    qsizetype i = 0;
+    while (i < formula.size()) {
+        const QChar c = formula[i];
+        if (c == u'"') {  // a text, "" inside it is a quote
+            qsizetype end = i + 1;
+            while (end < formula.size()) {
+                if (formula[end] == u'"' && (end + 1 >= formula.size() || formula[end + 1] != u'"')) break;
+                end += formula[end] == u'"' ? 2 : 1;
+            }
+            result += formula.mid(i, end + 1 - i);
+            i = end + 1;
+            continue;
+        }
+        const bool boundary = i == 0 || !(formula[i - 1].isLetterOrNumber() || formula[i - 1] == u'_' ||
+                                          formula[i - 1] == u'.');
+        const QRegularExpressionMatch match =
+            boundary ? reference.match(formula, i, QRegularExpression::NormalMatch,
+                                       QRegularExpression::AnchorAtOffsetMatchOption)
+                     : QRegularExpressionMatch();
+        const qsizetype after = match.hasMatch() ? match.capturedEnd(0) : 0;
+        if (match.hasMatch() &&
+            !(after < formula.size() && (formula[after].isLetterOrNumber() || formula[after] == u'_' ||
+                                         formula[after] == u'('))) {
+            int column = 0;
+            for (const QChar letter : match.captured(2)) column = column * 26 + (letter.unicode() - u'A' + 1);
+            int row = match.captured(4).toInt();
+            if (match.captured(1).isEmpty()) column += columns;
+            if (match.captured(3).isEmpty()) row += rows;
+            result += match.captured(1) + XlsxColumnName(std::max(column, 1)) + match.captured(3) +
+                      QString::number(std::max(row, 1));
+            i = after;
+            continue;
+        }
+        result += c;
+        ++i;
+    }
+    return result;
+}
+
+namespace {
+
+// Before the master cell of a shared formula loses its formula, every cell
+// that shares it gets the formula as its own.
+void UnshareFormula(pugi::xml_node cell, const std::string& prefix) {
+    const pugi::xml_node f = cell.child((prefix + "f").c_str());
+    if (std::string(f.attribute("t").value()) != "shared" || !f.attribute("ref")) return;
+    const std::string index = f.attribute("si").value();
+    const QString formula = QString::fromUtf8(f.text().get());
+    int masterRow = 0;
+    int masterColumn = 0;
+    if (!ParseCellReference(cell.attribute("r").value(), masterRow, masterColumn)) return;
+    const pugi::xml_node sheetData = cell.parent().parent();
+    for (pugi::xml_node row : sheetData.children((prefix + "row").c_str())) {
+        for (pugi::xml_node other : row.children((prefix + "c").c_str())) {
+            pugi::xml_node shared = other.child((prefix + "f").c_str());
+            if (other == cell || std::string(shared.attribute("t").value()) != "shared" ||
+                index != shared.attribute("si").value())
+                continue;
+            int r = 0;
+            int c = 0;
+            if (!ParseCellReference(other.attribute("r").value(), r, c)) continue;
+            shared.remove_attribute("t");
+            shared.remove_attribute("si");
+            shared.remove_attribute("ref");
+            while (pugi::xml_node child = shared.first_child()) shared.remove_child(child);
+            shared.text().set(MovedFormula(formula, r - masterRow, c - masterColumn).toUtf8().constData());
+        }
+    }
+}
+
 void WriteCellValue(pugi::xml_node cell, const std::string& prefix, const XlsxValue& value) {
+    UnshareFormula(cell, prefix);
     // Drop the old value, formula and type; the style stays.
     cell.remove_attribute("t");
     cell.remove_attribute("cm");

@@ -87,6 +87,12 @@ std::vector<QString> WorkbookPartNames(const QString& workbookPath);
 // The text of one part of a workbook package ("" when the part is missing).
 QByteArray WorkbookPart(const QString& workbookPath, const QString& partName);
 
+// A formula as it reads when moved by rows and columns: its relative A1
+// references shift (the parts marked with $ stay), texts in quotes and
+// function names are left alone. Used when a written cell held the formula
+// other cells shared: they keep it as their own.
+QString MovedFormula(const QString& formula, int rows, int columns);
+
 // "A", "Z", "AA" … for columns 1, 26, 27 …
 QString XlsxColumnName(int column);
 

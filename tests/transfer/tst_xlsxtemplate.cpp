@@ -68,6 +68,8 @@ class XlsxTemplateTest : public QObject {
 
 private slots:
     void columnNames();
+    void movedFormulas_data();
+    void movedFormulas();
     void fillsTheAgencyFormKeepingItsStylesAndFormulas();
     void newCellsTakeTheColumnStyleAndStayInOrder();
     void failures_data();
@@ -80,6 +82,27 @@ void XlsxTemplateTest::columnNames() {
     QCOMPARE(XlsxColumnName(27), QStringLiteral("AA"));
     QCOMPARE(XlsxColumnName(702), QStringLiteral("ZZ"));
     QCOMPARE(XlsxColumnName(703), QStringLiteral("AAA"));
+}
+
+void XlsxTemplateTest::movedFormulas_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("moved");
+    QTest::newRow("no references") << "ROW()-8" << 5 << 0 << "ROW()-8";
+    QTest::newRow("relative range") << "SUM(H9:H1003)" << 2 << 1 << "SUM(I11:I1005)";
+    QTest::newRow("absolute parts stay") << "$A1+B$2+$C$3" << 1 << 1 << "$A2+C$2+$C$3";
+    QTest::newRow("texts and function names stay")
+        << "IF(LOG10(A1)=0,\"B2 \"\"C3\"\"\",D4)" << 1 << 0 << "IF(LOG10(A2)=0,\"B2 \"\"C3\"\"\",D5)";
+    QTest::newRow("other sheet") << "'表示出力'!A1*2" << 3 << 2 << "'表示出力'!C4*2";
+}
+
+void XlsxTemplateTest::movedFormulas() {
+    QFETCH(QString, formula);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QString, moved);
+    QCOMPARE(MovedFormula(formula, rows, columns), moved);
 }
 
 // The tax agency's own workbook: shared strings, formulas, a calculation
@@ -104,6 +127,7 @@ void XlsxTemplateTest::fillsTheAgencyFormKeepingItsStylesAndFormulas() {
     book.SetCell(9, 9, 0.0);
     book.SetCell(9, 10, QStringLiteral("2024/03/05"));
     book.SetCell(10, 1, QStringLiteral("上書き"));  // replaces the formula =ROW()-8
+    book.SetCell(11, 1, 42.0);  // the formula A12:A74 share
     book.SaveAs(output);
 
     QCOMPARE(ReadFileBytes(NtaFixture()), before);
@@ -125,11 +149,21 @@ void XlsxTemplateTest::fillsTheAgencyFormKeepingItsStylesAndFormulas() {
     }
     // Every other cell is as it was, formulas included; so is the other sheet.
     for (const auto& [key, cell] : original) {
-        if ((key.first == 9 && key.second >= 2 && key.second <= 10) || key == std::pair{10, 1}) continue;
+        if ((key.first == 9 && key.second >= 2 && key.second <= 10) || key == std::pair{10, 1} ||
+            (key.second == 1 && key.first >= 11 && key.first <= 74))
+            continue;
         QVERIFY2(cells.count(key) && cells.at(key) == cell,
                  qPrintable(XlsxColumnName(key.second) + QString::number(key.first)));
     }
     QVERIFY(ReadSheetCells(output, QStringLiteral("ご利用に当たって")) == originalGuide);
+    // The cells that shared A11's formula keep it as their own.
+    QCOMPARE(at(11, 1).text, QStringLiteral("42"));
+    QVERIFY(at(11, 1).formula.isEmpty());
+    for (int r = 12; r <= 74; ++r) {
+        QCOMPARE(at(r, 1).formula, QStringLiteral("ROW()-8"));
+        QCOMPARE(at(r, 1).style, original.at({r, 1}).style);
+    }
+    QVERIFY(!WorkbookPart(output, QStringLiteral("xl/worksheets/sheet1.xml")).contains("si=\"0\""));
 
     // No calculation chain; a full recalculation is asked for.
     const auto parts = WorkbookPartNames(output);
@@ -144,14 +178,15 @@ void XlsxTemplateTest::fillsTheAgencyFormKeepingItsStylesAndFormulas() {
     const QString python = PythonWithOpenpyxl();
     if (python.isEmpty()) QSKIP("python3 with openpyxl is not installed");
     const QJsonObject read = ReadBack(python, output, NtaSheet,
-                                      {"B9", "H9", "J9", "C3", "A11"});
+                                      {"B9", "H9", "J9", "C3", "A11", "A40"});
     QCOMPARE(read["B9"].toArray()[1].toString(), QStringLiteral("山田　太郎"));
     QCOMPARE(read["H9"].toArray()[0].toString(), QStringLiteral("int"));
     QCOMPARE(read["H9"].toArray()[1].toInt(), 5800);
     QCOMPARE(read["H9"].toArray()[2].toString(), QStringLiteral("#,##0"));
     QCOMPARE(read["J9"].toArray()[2].toString(), QStringLiteral("@"));
     QCOMPARE(read["C3"].toArray()[1].toString(), QStringLiteral("=IF(0=SUM(H9:H1003),\"\",SUM(H9:H1003))"));
-    QCOMPARE(read["A11"].toArray()[1].toString(), QStringLiteral("=ROW()-8"));
+    QCOMPARE(read["A11"].toArray()[1].toInt(), 42);
+    QCOMPARE(read["A40"].toArray()[1].toString(), QStringLiteral("=ROW()-8"));
 }
 
 // In the program's own template the cells are new: they take their column's
