@@ -44,6 +44,15 @@ void NumberRows(Grid& grid) {
     }
 }
 
+// A deleted appointment stays selected after 削除 (its row hidden); a pick
+// from the patient or facility list must not write into it, so such a
+// selection counts as none.
+void DropDeletedSelection(VisitState& visits) {
+    const Grid& grid = visits.VSFlexGrid2;
+    if (visits.NowRow >= 1 && visits.NowRow < grid.Rows() && IsDeletedRow(grid, visits.NowRow))
+        visits.NowRow = visits.NowCol = visits.NowRec = visits.治療実績Rec = 0;
+}
+
 bool HasNewRow(const Grid& grid) { return FindRow(grid, Col::Number, NewRowCaption) >= 1; }
 
 const QStringList DuplicateAppointmentLines = {
@@ -414,6 +423,7 @@ void SetAppointmentPatient(SharedState& state, VisitState& visits, const QString
     visits.Combo1Text = name;
     Guarded(state, SetAppointmentPatientLabel, [&] {
         if (grid.Cols() < Col::Count) return;
+        DropDeletedSelection(visits);
         if (visits.治療実績Rec > 0 &&
             !AskYesNo(state, {QStringLiteral("このデータは医療実績データと同期しています。"),
                               QStringLiteral("修正すると医療実績データも変更されます。"),
@@ -451,6 +461,7 @@ void SetAppointmentFacility(SharedState& state, VisitState& visits, const QStrin
     Guarded(state, SetAppointmentFacilityLabel, [&] {
         if (grid.Cols() < Col::Count) return;
         if (grid.Rows() == 2) SelectAppointmentCell(visits, 1, 1);
+        DropDeletedSelection(visits);
         if (visits.治療実績Rec > 0 &&
             !AskYesNo(state, {QStringLiteral("このデータは医療実績と同期しています。"),
                               QStringLiteral("修正すると医療実績データも変更されます。"),

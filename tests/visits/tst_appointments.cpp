@@ -467,6 +467,12 @@ private slots:
         f.ui.AnswerNo();
         DeleteAppointment(f.state, f.visits);
         QCOMPARE(f.ui.messages.size(), size_t(3));
+        // A patient pick never writes into the hidden deleted record: it
+        // goes into a new row.
+        SetAppointmentPatient(f.state, f.visits, Takano);
+        QCOMPARE(f.ReadRecords<AppointmentRecord>(FileKind::Appointment)[2].PersonName, QStringLiteral("削除"));
+        QCOMPARE(f.Cell(g, 1, Col::Number), NewRowCaption);
+        QCOMPARE(f.Cell(g, 1, Col::Person), Takano);
     }
 
     void deleteLinked_data() {
