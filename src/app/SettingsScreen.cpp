@@ -444,6 +444,7 @@ PreviousImportOutcome SettingsScreen::RunPreviousImport() {
         Label22->hide();
     };
     hooks.ShowProgressFrame = [this] {
+        ApplyHighContrast();
         Frame4->move(TwipsRect(Frame4Left, Frame4Top, 0, 0, this).topLeft());
         Frame4->show();
         Frame4->raise();

@@ -65,6 +65,7 @@ private slots:
     void restartStartedEndsTheProgram();
     void previousImportFillsTheProgressTable();
     void developerPanel();
+    void highContrastProgressTable();
 
 private:
     std::unique_ptr<TempProgramFolder> home_;
@@ -319,6 +320,19 @@ void SettingsScreenTest::developerPanel() {
     QCOMPARE(startUps, 1);
     Click(screen_->Label4[3]);
     QVERIFY(screen_->Frame5->isHidden());
+}
+
+void SettingsScreenTest::highContrastProgressTable() {
+    const Grid& table = screen_->ProgressTable();
+    QVERIFY(table.CellBackColour(3, 2) != state_->InkColour);
+    state_->HighContrast = QStringLiteral("ON");
+    screen_->ApplyHighContrast();
+    QCOMPARE(table.CellBackColour(3, 2), state_->InkColour);
+    QCOMPARE(table.CellForeColour(0, 1), state_->PaperColour);
+    state_->HighContrast = QStringLiteral("OFF");
+    screen_->PrepareToShow();
+    QVERIFY(table.CellBackColour(3, 2) != state_->InkColour);
+    QCOMPARE(table.CellAlignment(0, 3), GridAlignment::CenterCenter);
 }
 
 QTEST_MAIN(SettingsScreenTest)
