@@ -262,6 +262,31 @@ private slots:
         QCOMPARE(f.state.ExpenseKeyList[2], ExpenseKey(r));
     }
 
+    void facilityPickOfLinkedAppointmentAsksAndCarries() {
+        SyncFixture f;
+        f.ui.AnswerYes();
+        f.RightPress();
+        AppointmentListCellChanged(f.state, f.visits, 1, Col::Facility);
+        f.visits.Combo1Text = Takano;
+        f.ui.Clear();
+        f.ui.AnswerYes();
+        SetAppointmentFacility(f.state, f.visits, QStringLiteral("ﾐﾅﾄ医院"), QStringLiteral("眼科"), QStringLiteral("佐藤"));
+        QCOMPARE(f.Texts(), QStringList{VisitsFixture::Lines({QStringLiteral("このデータは医療実績と同期しています。"),
+                                                              QStringLiteral("修正すると医療実績データも変更されます。"),
+                                                              QStringLiteral("本当に修正しますか?")})});
+        const MedicalExpenseRecord r = f.Expenses()[1];
+        QCOMPARE(r.FacilityName, QStringLiteral("ﾐﾅﾄ医院"));
+        QCOMPARE(r.Department, QStringLiteral("眼科"));
+        QCOMPARE(r.Doctor, QStringLiteral("佐藤"));
+        QCOMPARE(r.PersonName, Takano);  // the appointment's patient
+        QCOMPARE(r.Relation, QStringLiteral("本人"));
+        QCOMPARE(r.Address, QStringLiteral("横浜市内科"));  // address and fare stay
+        QCOMPARE(r.TransportCost, 680);
+        QCOMPARE(r.PaymentDate, QStringLiteral("2024/05/10"));
+        QCOMPARE(f.ReadRecords<AppointmentRecord>(FileKind::Appointment)[0].FacilityName, QStringLiteral("ﾐﾅﾄ医院"));
+        QCOMPARE(f.state.ExpenseKeyList[2], ExpenseKey(r));
+    }
+
     void carryNeedsTheLinkBack_data() {
         QTest::addColumn<QString>("person");
         QTest::addColumn<int>("link");
