@@ -37,6 +37,20 @@ void Check(lxw_error error) {
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
+// Guarded under the label, with the notice box hidden before the error
+// report shows.
+template <class Body>
+void GuardedHidingNotice(SharedState& state, const QString& label, const TransferOutputBoxes& boxes,
+                         Body&& body) {
+    try {
+        body();
+    } catch (...) {
+        const Failure failure = FailureFromCurrentException();
+        boxes.Hide();
+        ReportError(state, label, failure);
+    }
+}
+
 }  // namespace
 
 TaxReturnFields TaxReturnFieldsOfRow(const Grid& grid, int row) {
@@ -190,7 +204,7 @@ void SortByDateHidingOthers(Grid& grid) {
 }
 
 void 確定申告出力Main(SharedState& state, Grid& transferGrid, const TransferOutputBoxes& boxes) {
-    const bool ran = Guarded(state, TaxReturnMainLabel, [&] {
+    GuardedHidingNotice(state, TaxReturnMainLabel, boxes, [&] {
         SortByDateHidingOthers(transferGrid);
         bool anyVisible = false;
         for (int r = 1; r < transferGrid.Rows() && !anyVisible; ++r)
@@ -222,7 +236,6 @@ void 確定申告出力Main(SharedState& state, Grid& transferGrid, const Transf
             return;
         確定申告出力(state, transferGrid, boxes);
     });
-    if (!ran) boxes.Hide();
 }
 
 QString 確定申告出力(SharedState& state, const Grid& transferGrid, const TransferOutputBoxes& boxes) {
@@ -232,7 +245,7 @@ QString 確定申告出力(SharedState& state, const Grid& transferGrid, const T
         boxes.Show(text);
         ui.WaitSeconds(seconds);
     };
-    const bool ran = Guarded(state, TaxReturnLabel, [&] {
+    GuardedHidingNotice(state, TaxReturnLabel, boxes, [&] {
         progress(QStringLiteral("確定申告用のファイルをエクセルに転送する準備をしています。"), 0.2);
         const std::vector<TaxReturnFields> rows = CollectTaxReturnRows(transferGrid);
         if (rows.empty()) {
@@ -282,7 +295,6 @@ QString 確定申告出力(SharedState& state, const Grid& transferGrid, const T
         boxes.Hide();
         if (boxes.RestoreNoticeColours) boxes.RestoreNoticeColours();
     });
-    if (!ran) boxes.Hide();
     return written;
 }
 

@@ -84,6 +84,7 @@ private slots:
     void refusals();
     void templateIsWrittenOnceWhenMissing();
     void aFullSelectionReachesTheWorkbook();
+    void unreadableTemplateIsReportedWithTheNoticeHidden();
 };
 
 void TaxReturnWorkbookTest::fieldsOfARow_data() {
@@ -338,6 +339,27 @@ void TaxReturnWorkbookTest::aFullSelectionReachesTheWorkbook() {
     QCOMPARE(cells.at({TaxReturnRowLimit, 1}).text, QStringLiteral("人2000"));
     QCOMPARE(cells.at({TaxReturnRowLimit, 7}).text, QStringLiteral("2000"));
     QCOMPARE(cells.at({1, 1}).text, QStringLiteral("人1"));
+}
+
+void TaxReturnWorkbookTest::unreadableTemplateIsReportedWithTheNoticeHidden() {
+    TempProgramFolder folder;
+    FakeUi ui;
+    SharedState state(ui);
+    MakeFolderPath(SplitPath(TaxReturnTemplatePath()).folder);
+    WriteFileBytes(TaxReturnTemplatePath(), "no workbook");
+    Grid grid;
+    FillGrid(grid, {{"2024/06/01", "A", "X", "1", "", "", "", "1", ""}});
+    Boxes boxes;
+    bool noticeUpAtReport = true;
+    ui.onMessage = [&](const FakeUi::ShownMessage&) { noticeUpAtReport = boxes.visible; };
+    QCOMPARE(確定申告出力(state, grid, boxes.Get()), QString());
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.LastMessage().title, QStringLiteral("エラー発生表示"));
+    QVERIFY(ui.LastMessage().text.contains(TaxReturnLabel));
+    QVERIFY(!noticeUpAtReport);
+    QCOMPARE(boxes.shown.last(), QStringLiteral("エクセルにデータを転送しています。  1/5"));
+    QVERIFY(ui.openings.empty());
+    QVERIFY(OutputFiles().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TaxReturnWorkbookTest)
