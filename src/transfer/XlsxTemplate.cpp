@@ -356,7 +356,23 @@ void WriteCellValue(pugi::xml_node cell, const std::string& prefix, const XlsxVa
     pugi::xml_node t = cell.append_child((prefix + "is").c_str()).append_child((prefix + "t").c_str());
     if (text.front().isSpace() || text.back().isSpace())
         t.append_attribute("xml:space").set_value("preserve");
-    t.text().set(text.toUtf8().constData());
+    // Characters XML cannot hold are written the way spreadsheets escape
+    // them (_xHHHH_); so is a text that would read as such an escape.
+    static const QRegularExpression escapeLike(QStringLiteral("_x[0-9A-Fa-f]{4}_"));
+    QString stored;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if ((ch.unicode() < 0x20 && ch != u'\t' && ch != u'\n' && ch != u'\r') || ch.unicode() == 0xFFFE ||
+            ch.unicode() == 0xFFFF)
+            stored += QStringLiteral("_x%1_").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper().replace(
+                QStringLiteral("_X"), QStringLiteral("_x"));
+        else if (ch == u'_' && escapeLike.match(text, i, QRegularExpression::NormalMatch,
+                                                QRegularExpression::AnchorAtOffsetMatchOption).hasMatch())
+            stored += QStringLiteral("_x005F_");
+        else
+            stored += ch;
+    }
+    t.text().set(stored.toUtf8().constData());
 }
 
 pugi::xml_node LastElement(const pugi::xml_node& parent) {

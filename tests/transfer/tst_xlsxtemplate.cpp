@@ -128,6 +128,7 @@ void XlsxTemplateTest::fillsTheAgencyFormKeepingItsStylesAndFormulas() {
     book.SetCell(9, 10, QStringLiteral("2024/03/05"));
     book.SetCell(10, 1, QStringLiteral("上書き"));  // replaces the formula =ROW()-8
     book.SetCell(11, 1, 42.0);  // the formula A12:A74 share
+    book.SetCell(10, 2, QStringLiteral("bell\x07 and _x0041_"));
     book.SaveAs(output);
 
     QCOMPARE(ReadFileBytes(NtaFixture()), before);
@@ -136,6 +137,9 @@ void XlsxTemplateTest::fillsTheAgencyFormKeepingItsStylesAndFormulas() {
     QCOMPARE(at(9, 2).text, QStringLiteral("山田　太郎"));
     QCOMPARE(at(9, 2).type, QStringLiteral("inlineStr"));
     QCOMPARE(at(9, 3).text, QStringLiteral(" 東 病院 "));
+    // A character XML cannot hold, and a text that reads like an escape, are
+    // stored escaped as spreadsheets read them.
+    QCOMPARE(at(10, 2).text, QStringLiteral("bell_x0007_ and _x005F_x0041_"));
     QCOMPARE(at(9, 8).text, QStringLiteral("5800"));
     QCOMPARE(at(9, 8).type, QString());
     QCOMPARE(at(9, 9).text, QStringLiteral("0"));
@@ -150,6 +154,7 @@ void XlsxTemplateTest::fillsTheAgencyFormKeepingItsStylesAndFormulas() {
     // Every other cell is as it was, formulas included; so is the other sheet.
     for (const auto& [key, cell] : original) {
         if ((key.first == 9 && key.second >= 2 && key.second <= 10) || key == std::pair{10, 1} ||
+            key == std::pair{10, 2} ||
             (key.second == 1 && key.first >= 11 && key.first <= 74))
             continue;
         QVERIFY2(cells.count(key) && cells.at(key) == cell,
