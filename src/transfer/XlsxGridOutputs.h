@@ -8,6 +8,7 @@
 #include "transfer/TaxReturnWorkbook.h"
 
 #include <QString>
+#include <vector>
 
 namespace harumoa {
 
