@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "Screens.h"
+
 #include "NoticeWindow.h"
 #include "QtUi.h"
 #include "Twips.h"
@@ -107,6 +109,7 @@ MainWindow::MainWindow(SharedState& state, QWidget* parent) : QMainWindow(parent
     LayoutMainMenu();
     ApplyMenuColours();
     HighlightMenu(0);
+    ConnectStartUpScreens(*this);
 }
 
 MainWindow::~MainWindow() = default;

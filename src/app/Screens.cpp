@@ -1,9 +1,12 @@
 #include "Screens.h"
 
+#include "AnalysisScreen.h"
 #include "DataEntryScreen.h"
 #include "MainWindow.h"
 #include "MasterScreen.h"
 #include "MenuBar.h"
+#include "NoticeWindow.h"
+#include "SettingsScreen.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -67,11 +70,56 @@ ScreenSlot CreateScreen(int menuIndex, SharedState& state, MainWindow& window, Q
         };
         return {screen, [screen] { screen->Prepare(); }};
     }
+    case 5: {
+        auto* screen = new AnalysisScreen(state, parent);
+        QPointer<AnalysisScreen> alive(screen);
+        StartUpSteps& steps = window.Steps;
+        steps.RebuildAnalysisLists = [alive, earlier = std::move(steps.RebuildAnalysisLists)] {
+            if (alive) alive->RebuildAnalysisLists();
+            if (earlier) earlier();
+        };
+        QObject::connect(&window, &MainWindow::DeveloperPanelsToggled, screen,
+                         &AnalysisScreen::SetDeveloperPanelVisible);
+        QObject::connect(&window, &MainWindow::HighContrastRepaint, screen,
+                         &AnalysisScreen::ApplyHighContrast);
+        return {screen, [screen] { screen->PrepareToShow(); }};
+    }
+    case 8: {
+        auto* screen = new SettingsScreen(state, parent);
+        screen->ShowInFront = [&window] {
+            window.showNormal();
+            window.ShowScreen(8);
+            if (window.Form6()) window.Form6()->hide();
+        };
+        screen->HideSampleDataLabel = [&window] { window.ShowSampleDataLabel(false); };
+        screen->RunStartUp = [&window] {
+            window.showMinimized();
+            if (window.RunStartUp) window.RunStartUp();
+        };
+        screen->EndForRestart = [&window] { window.My_End(); };
+        QObject::connect(&window, &MainWindow::DeveloperPanelsToggled, screen,
+                         &SettingsScreen::SetDeveloperPanelVisible);
+        QObject::connect(&window, &MainWindow::HighContrastRepaint, screen,
+                         &SettingsScreen::ApplyHighContrast);
+        return {screen, [screen] { screen->PrepareToShow(); }};
+    }
     default: {
         const MenuEntryInfo* entry = MenuEntryOf(menuIndex);
         return {new PlaceholderScreen(name, entry ? entry->caption : name, parent), {}};
     }
     }
+}
+
+void ConnectStartUpScreens(MainWindow& window) {
+    // Screen 8 is created hidden the first time the start-up reaches it.
+    window.Steps.ShowImportFolders = [&window](const QString& previous, const QString& user) {
+        if (auto* screen = qobject_cast<SettingsScreen*>(window.Screen(8)))
+            screen->ShowImportFolders(previous, user);
+    };
+    window.Steps.OfferPreviousImport = [&window] {
+        if (auto* screen = qobject_cast<SettingsScreen*>(window.Screen(8)))
+            screen->OfferPreviousImport();
+    };
 }
 
 PlaceholderScreen::PlaceholderScreen(const QString& name, const QString& caption, QWidget* parent)

@@ -29,6 +29,10 @@ QString ScreenName(int menuIndex);
 // slot for any other number.
 ScreenSlot CreateScreen(int menuIndex, SharedState& state, MainWindow& window, QWidget* parent);
 
+// Connects the start-up steps that reach a screen before the user opened it
+// (the settings screen's import folders and the import offer).
+void ConnectStartUpScreens(MainWindow& window);
+
 // An empty screen carrying the name and caption of a screen still to come.
 class PlaceholderScreen : public QWidget {
     Q_OBJECT
