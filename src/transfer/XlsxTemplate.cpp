@@ -252,8 +252,12 @@ QString InlineText(const pugi::xml_node& cell) {
 
 // The style a new cell of the column takes from the sheet's column table.
 int ColumnStyle(const pugi::xml_node& worksheet, const std::string& prefix, int column) {
-    for (pugi::xml_node cols : worksheet.children((prefix + "cols").c_str())) {
-        for (pugi::xml_node col : cols.children((prefix + "col").c_str())) {
+    // The element names live in locals: a range over children(name) keeps
+    // only the pointer to the name.
+    const std::string colsName = prefix + "cols";
+    const std::string colName = prefix + "col";
+    for (pugi::xml_node cols : worksheet.children(colsName.c_str())) {
+        for (pugi::xml_node col : cols.children(colName.c_str())) {
             if (column >= col.attribute("min").as_int() && column <= col.attribute("max").as_int())
                 return col.attribute("style").as_int();
         }
@@ -319,8 +323,10 @@ void UnshareFormula(pugi::xml_node cell, const std::string& prefix) {
     int masterColumn = 0;
     if (!ParseCellReference(cell.attribute("r").value(), masterRow, masterColumn)) return;
     const pugi::xml_node sheetData = cell.parent().parent();
-    for (pugi::xml_node row : sheetData.children((prefix + "row").c_str())) {
-        for (pugi::xml_node other : row.children((prefix + "c").c_str())) {
+    const std::string rowName = prefix + "row";
+    const std::string cellName = prefix + "c";
+    for (pugi::xml_node row : sheetData.children(rowName.c_str())) {
+        for (pugi::xml_node other : row.children(cellName.c_str())) {
             pugi::xml_node shared = other.child((prefix + "f").c_str());
             if (other == cell || std::string(shared.attribute("t").value()) != "shared" ||
                 index != shared.attribute("si").value())
@@ -395,7 +401,8 @@ pugi::xml_node RowNode(pugi::xml_node sheetData, const std::string& prefix, int 
         }
     }
     pugi::xml_node before;
-    for (pugi::xml_node row : sheetData.children((prefix + "row").c_str())) {
+    const std::string rowName = prefix + "row";
+    for (pugi::xml_node row : sheetData.children(rowName.c_str())) {
         const int r = row.attribute("r").as_int();
         if (r == number) return row;
         if (r > number) {
