@@ -13,6 +13,7 @@
 #include "settings/SettingsFiles.h"
 #include "store/RecordFiles.h"
 #include "store/SampleData.h"
+#include "transfer/TaxReturnWorkbook.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -89,6 +90,10 @@ bool StartUpRoutine::Run() {
             if (!Run()) return false;
         }
     }
+
+    // The tax-return template the transfer screen fills: Harumoa writes its
+    // own when none is there.
+    EnsureTaxReturnTemplate(state_);
 
     // 9. High contrast, menu colours and layout.
     ReadHighContrast(state_);
