@@ -388,7 +388,7 @@ void TransferScreen::OnGridMouseDown(Qt::MouseButton button, int row, int col) {
 void TransferScreen::OnOutputButton(int index) {
     view_.Text1 = Text1->text();
     switch (index) {
-    case 1: エクセル出力(state_, view_, ExcelOptionOutput); break;
+    case 1: ExcelOutputButton(state_, view_); break;
     case 2: NtaFormButton(state_, view_); break;
     case 3: CSV出力(state_, view_); break;
     default: break;

@@ -46,10 +46,6 @@ public:
 
     TransferState& Transfer() { return view_; }
 
-    // The workbook export of the chosen option that エクセル出力 runs when
-    // 確定申告出力 is not ticked (nothing happens while it is unset).
-    ExcelOptionExport ExcelOptionOutput;
-
     // Controls, named as on the form (index 0 of the arrays unused).
     GridView* VSFlexGrid1 = nullptr;
     QComboBox* Combo1 = nullptr;  // year list

@@ -51,7 +51,7 @@ struct TransferState {
     QString Combo1Text = YearListPrompt;
     QString Text1;               // the keyword box
     bool Check2 = true;          // 確定申告出力
-    int Option1 = 1;             // 1 全項目, 2 治療・検査項目, 3 確定申告項目
+    int Option1 = 0;             // 1 全項目, 2 治療・検査項目, 3 確定申告項目, 0 none
     bool Frame2Visible = false;  // 出力項目選択
     bool Frame2Enabled = true;   // the frame and its three options
     QString Label5Text;          // the totals line

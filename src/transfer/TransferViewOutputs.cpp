@@ -1,6 +1,7 @@
 #include "TransferViewOutputs.h"
 
 #include "NtaForm.h"
+#include "XlsxGridOutputs.h"
 #include "TransferView.h"
 #include "common/SharedState.h"
 
@@ -47,20 +48,9 @@ TransferOutputBoxes OutputBoxesOf(SharedState& state, TransferState& view) {
     return boxes;
 }
 
-void エクセル出力(SharedState& state, TransferState& view, const ExcelOptionExport& optionExport) {
-    try {
-        if (view.Check2) {
-            確定申告出力Main(state, view.VSFlexGrid1, OutputBoxesOf(state, view));
-        } else if (view.Option1 >= 1 && view.Option1 <= 3 && optionExport) {
-            optionExport(state, view, view.Option1);
-        }
-    } catch (...) {
-        const Failure failure = FailureFromCurrentException();
-        if (failure.Code() == ErrorCode::PathFileAccessError)
-            FlashText2(state, view, ExcelInUseNote, 1.1);
-        else
-            ReportError(state, ExcelOutputLabel, failure);
-    }
+void ExcelOutputButton(SharedState& state, TransferState& view) {
+    エクセル出力(state, view.VSFlexGrid1, view.VSFlexGrid2, ExcelOutputChoice{view.Check2, view.Option1},
+                 OutputBoxesOf(state, view));
 }
 
 void NtaFormButton(SharedState& state, TransferState& view) {

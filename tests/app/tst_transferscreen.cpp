@@ -218,15 +218,16 @@ void TransferScreenTest::spreadsheetButtonsCallTheirOutputs() {
     QVERIFY(f.ui.LastMessage().text.contains(QStringLiteral("プルダウンメニューで年度を再度設定してください。")));
     QVERIFY(f.ui.openings.empty());
 
-    // Unticked: the export of the chosen option, nothing while none is given.
+    // Unticked: nothing while no option is chosen, else the option's export.
     QTest::mouseClick(f.screen.Check2, Qt::LeftButton);
     QTest::mouseClick(f.screen.Label2[1], Qt::LeftButton);
-    QList<int> options;
-    f.screen.ExcelOptionOutput = [&](SharedState&, TransferState&, int option) { options.append(option); };
-    QTest::mouseClick(f.screen.Option1[2], Qt::LeftButton);
-    QTest::mouseClick(f.screen.Picture2[1], Qt::LeftButton);
-    QCOMPARE(options, QList<int>{2});
     QCOMPARE(f.ui.messages.size(), size_t(1));
+    QTest::mouseClick(f.screen.Option1[2], Qt::LeftButton);
+    f.ui.AnswerNo();
+    QTest::mouseClick(f.screen.Picture2[1], Qt::LeftButton);
+    QCOMPARE(f.ui.messages.size(), size_t(2));
+    QVERIFY(f.ui.LastMessage().text.startsWith(QStringLiteral("日付、医療機関名、治療・検査など最小項目をエクセルに出力します。")));
+    QVERIFY(f.ui.openings.empty());
 
     // 国税庁フォーム起動: a missing form is refused, a present one is copied and opened.
     QTest::mouseClick(f.screen.Label2[2], Qt::LeftButton);

@@ -12,7 +12,6 @@ class TransferViewOutputsTest : public QObject {
 private slots:
     void boxesWriteTheScreenState();
     void excelOutputChoosesByCheckAndOption();
-    void excelOutputFailures();
 };
 
 void TransferViewOutputsTest::boxesWriteTheScreenState() {
@@ -40,44 +39,26 @@ void TransferViewOutputsTest::boxesWriteTheScreenState() {
 
 void TransferViewOutputsTest::excelOutputChoosesByCheckAndOption() {
     TransferFixture f;
+    f.ui.SetToday(QDate(2025, 2, 10));
     f.Show({Payment("2021/03/01", "A", 1, 10), Payment("2020/03/01", "B", 2, 20)});
-    QList<int> options;
-    const ExcelOptionExport record = [&](SharedState&, TransferState&, int option) { options.append(option); };
 
-    エクセル出力(f.state, f.view, record);  // ticked: the tax-return workbook, two years refused
-    QVERIFY(options.isEmpty());
+    ExcelOutputButton(f.state, f.view);  // ticked: the tax-return workbook, two years refused
     QCOMPARE(f.ui.messages.size(), size_t(1));
     QVERIFY(f.ui.LastMessage().text.startsWith(QStringLiteral("2020 2021 複数の年度が選択されています。")));
 
     SetTaxReturnOutput(f.view, false);
-    for (int option : {1, 3}) {
-        ChooseOutputOption(f.view, option);
-        エクセル出力(f.state, f.view, record);
-    }
-    エクセル出力(f.state, f.view, {});
-    QCOMPARE(options, (QList<int>{1, 3}));
+    ExcelOutputButton(f.state, f.view);  // no option chosen: nothing
     QCOMPARE(f.ui.messages.size(), size_t(1));
-}
 
-void TransferViewOutputsTest::excelOutputFailures() {
-    TransferFixture f;
-    SetTaxReturnOutput(f.view, false);
-    QString noteDuringWait;
-    f.ui.onWait = [&](double) {
-        if (f.view.Text2Visible) noteDuringWait = f.view.Text2;
-    };
-    エクセル出力(f.state, f.view, [](SharedState&, TransferState&, int) {
-        throw Failure::WithCode(ErrorCode::PathFileAccessError);
-    });
-    QCOMPARE(noteDuringWait, QStringLiteral("エクセルファイルが使われています。閉じてから転送してください。"));
-    QVERIFY(!f.view.Text2Visible);
-    QVERIFY(f.ui.messages.empty());
-
-    エクセル出力(f.state, f.view, [](SharedState&, TransferState&, int) {
-        throw Failure::WithCode(ErrorCode::PathNotFound);
-    });
-    QCOMPARE(f.ui.messages.size(), size_t(1));
-    QVERIFY(f.ui.LastMessage().text.contains(QStringLiteral("エラーの場所： エクセル出力 :  8156   ")));
+    ChooseOutputOption(f.view, 1);
+    f.ui.AnswerYes();
+    ExcelOutputButton(f.state, f.view);
+    QVERIFY(f.ui.messages[1].text.startsWith(QStringLiteral("表示されている全項目をエクセルに出力します。")));
+    QCOMPARE(f.ui.openings.size(), size_t(1));
+    QCOMPARE(f.ui.openings[0].what, QStringLiteral("document"));
+    QVERIFY(QFileInfo(f.ui.openings[0].target).isFile());
+    // The scratch grid holds what was exported: the header and both rows.
+    QCOMPARE(f.view.VSFlexGrid2.Rows(), 3);
 }
 
 QTEST_GUILESS_MAIN(TransferViewOutputsTest)
