@@ -261,7 +261,7 @@ QString 通常CSV出力(SharedState& state, TransferState& view) {
 
 QString DB解析CSV出力(SharedState& state, const Grid& resultGrid) {
     QString written;
-    Guarded(state, AnalysisCsvLabel, [&] {
+    Guarded(state, AnalysisCsvOutputLabel, [&] {
         if (!state.ui.Ask(Compose(state, {QStringLiteral("DB解析結果の出力をCSVフォーマット出力します。"),
                                           QStringLiteral("実行しますか?")})))
             return;

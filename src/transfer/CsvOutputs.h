@@ -24,7 +24,7 @@ class Grid;
 inline const QString CsvOutputLabel = QStringLiteral("CSV出力 :  7156   ");
 inline const QString TaxReturnCsvLabel = QStringLiteral("確定申告CSV出力:  ４233  ");
 inline const QString CheckCsvLabel = QStringLiteral("通常CSV出力:  6422  ");
-inline const QString AnalysisCsvLabel = QStringLiteral("DB解析CSV出力 :  9476   ");
+inline const QString AnalysisCsvOutputLabel = QStringLiteral("DB解析CSV出力 :  9476   ");
 
 inline const QString TaxReturnCsvName = QStringLiteral("申告転送データ.csv");
 inline const QString CheckCsvName = QStringLiteral("確認データ.csv");
