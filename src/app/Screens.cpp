@@ -7,6 +7,7 @@
 #include "MenuBar.h"
 #include "NoticeWindow.h"
 #include "SettingsScreen.h"
+#include "TransferScreen.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -69,6 +70,12 @@ ScreenSlot CreateScreen(int menuIndex, SharedState& state, MainWindow& window, Q
             if (earlier) earlier(mode);
         };
         return {screen, [screen] { screen->Prepare(); }};
+    }
+    case 3: {
+        auto* screen = new TransferScreen(state, parent);
+        QObject::connect(&window, &MainWindow::HighContrastRepaint, screen,
+                         &TransferScreen::ApplyHighContrast);
+        return {screen, [screen] { screen->PrepareToShow(); }};
     }
     case 5: {
         auto* screen = new AnalysisScreen(state, parent);
