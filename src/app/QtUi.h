@@ -16,6 +16,9 @@ public:
     using NoticeSink = std::function<void(const QString& text, bool visible)>;
     using MouseHelpSink = std::function<void(const QString& text)>;
     void SetNoticeSink(NoticeSink sink) { noticeSink_ = std::move(sink); }
+    // The sink now registered, so a screen can route its own notices for a
+    // while and put the earlier sink back.
+    const NoticeSink& CurrentNoticeSink() const { return noticeSink_; }
     void SetMouseHelpSink(MouseHelpSink sink) { mouseHelpSink_ = std::move(sink); }
 
     void ShowNotice(const QString& text, double seconds) override;

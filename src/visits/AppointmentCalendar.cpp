@@ -119,6 +119,7 @@ bool OpenAppointmentCalendar(SharedState& state, VisitState& visits,
                                      .trimmed());
     calendar.Visible = true;
     calendar.Text6Visible = true;
+    if (calendar.Changed) calendar.Changed();
     const QDate today = state.ui.Today();
     SetLabels(calendar, today.year(), today.month());
     Draw(state, calendar);
@@ -153,6 +154,7 @@ bool OpenAppointmentCalendar(SharedState& state, VisitState& visits,
     });
     state.ui.WaitSeconds(0.2);
     calendar.Text6Visible = false;
+    if (calendar.Changed) calendar.Changed();
     return true;
 }
 
@@ -313,6 +315,7 @@ void SaveCalendarAppointment(SharedState& state, VisitState& visits,
     if (!saved) return;
     state.ui.WaitSeconds(0.2);
     calendar.Visible = false;
+    if (calendar.Changed) calendar.Changed();
     Say(state, {QStringLiteral("受診者 ") + person + QStringLiteral(" さんの予約を保存しました。")},
         MessageIcon::Information);
     state.ui.WaitSeconds(0.2);

@@ -10,6 +10,7 @@
 #include "visits/VisitState.h"
 
 #include <QString>
+#include <functional>
 
 namespace harumoa {
 
@@ -41,6 +42,9 @@ struct AppointmentCalendarState {
     bool Text6Visible = false;
     // The hours row (2..9) marked by the last pick, 0 before one.
     int MarkedHoursRow = 0;
+    // Called when Visible or Text6Visible change during an operation, so a
+    // window can follow before the operation's messages show.
+    std::function<void()> Changed;
 };
 
 // The time of slot k (1..96) as hh:mm.
