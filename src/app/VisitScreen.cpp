@@ -712,6 +712,13 @@ void VisitScreen::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
+void VisitScreen::hideEvent(QHideEvent* event) {
+    // The calendar window goes with the screen.
+    calendar_.Visible = false;
+    if (form9_) form9_->hide();
+    QWidget::hideEvent(event);
+}
+
 void VisitScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Every failure of the resize is ignored.

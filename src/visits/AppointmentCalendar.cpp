@@ -90,6 +90,7 @@ void SetVsgridTimeSlots(SharedState& /*state*/, AppointmentCalendarState& calend
 void SetVsgridCalendarHours(SharedState& state, AppointmentCalendarState& calendar) {
     Grid& grid = calendar.VSFlexGrid7;
     BuildHoursGrid(state, grid);
+    grid.SetEditable(GridEditable::None);
     for (int row = FirstDayRow; row <= LastDayRow; ++row)
         for (int col = 1; col <= HoursTable::Columns; ++col)
             grid.SetTextMatrix(row, col, UnregisteredHours);

@@ -330,6 +330,35 @@ private slots:
         QCOMPARE(CaptionColour(w->Label11), QBColor(11));
         Press(w->Image1);
         QVERIFY(!w->isVisible());
+
+        // Hiding the screen hides the window too.
+        Press(s.Label2[2]);
+        QVERIFY(w->isVisible());
+        s.hide();
+        QVERIFY(!w->isVisible());
+    }
+
+    // The selected row of the appointment list is coloured on each move of
+    // the current cell; high contrast uses its own colours.
+    void appointmentListCurrentRowColour() {
+        ScreenFixture f;
+        f.WriteRecords(FileKind::Appointment,
+                       std::vector<AppointmentRecord>{
+                           Appointment(QStringLiteral("高野　誠"), QStringLiteral("北病院"), QStringLiteral("外科"),
+                                       QStringLiteral("2025/02/12"), QStringLiteral("10:00"), 1),
+                           Appointment(QStringLiteral("高野　花"), QStringLiteral("北病院"), QStringLiteral("外科"),
+                                       QStringLiteral("2025/02/13"), QStringLiteral("10:00"), 2)});
+        VisitScreen& s = f.Open();
+        const Grid& list = f.V().VSFlexGrid2;
+        PressCell(*s.VSFlexGrid2, 2, Col::Facility);
+        QCOMPARE(f.V().NowRow, 2);
+        QCOMPARE(list.CellBackColour(2, Col::Note), QBColor(14));
+        QCOMPARE(list.CellBackColour(1, Col::Note), f.state.PaperColour);
+        f.state.HighContrast = QStringLiteral("ON");
+        PressCell(*s.VSFlexGrid2, 1, Col::Facility);
+        QCOMPARE(f.V().NowRow, 1);
+        QCOMPARE(list.CellBackColour(1, Col::Note), QBColor(9));
+        QCOMPARE(list.CellBackColour(2, Col::Note), f.state.InkColour);
     }
 };
 
