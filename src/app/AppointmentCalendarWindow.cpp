@@ -8,6 +8,7 @@
 #include "visits/VisitState.h"
 
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -221,6 +222,13 @@ bool AppointmentCalendarWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AppointmentCalendarWindow::hideEvent(QHideEvent* event) {
+    // Hidden by its title bar or by the main window's screen switch: it stays
+    // hidden until 暦表示 opens it again.
+    if (!event->spontaneous()) calendar_.Visible = false;
+    QWidget::hideEvent(event);
 }
 
 void AppointmentCalendarWindow::mouseMoveEvent(QMouseEvent* event) {

@@ -336,6 +336,15 @@ private slots:
         QVERIFY(w->isVisible());
         s.hide();
         QVERIFY(!w->isVisible());
+        s.show();
+        // Hidden from outside (the main window's switch, the title bar): a
+        // later action on the screen does not bring it back.
+        PressCell(*s.VSFlexGrid2, 1, Col::Person);
+        Press(s.Label2[2]);
+        QVERIFY(w->isVisible());
+        w->hide();
+        Press(s.Label2[3]);  // 修正前に戻す
+        QVERIFY(!w->isVisible());
     }
 
     // The selected row of the appointment list is coloured on each move of
