@@ -40,3 +40,11 @@ QString FixturesFolder() {
 }
 
 }  // namespace harumoa::test
+
+namespace harumoa::test {
+
+QString FixturePath(const QString& name) { return FixturesFolder() + QLatin1Char('/') + name; }
+
+bool FixturesAvailable() { return QFileInfo(FixturesFolder()).isDir(); }
+
+}  // namespace harumoa::test

@@ -47,6 +47,7 @@ void InstallForm() {
 }  // namespace
 
 void NtaFormTest::opensADatedCopyOfTheForm() {
+    HARUMOA_REQUIRE_FIXTURE(Fixture());
     TempProgramFolder folder;
     FakeUi ui;
     SharedState state(ui);
@@ -92,6 +93,7 @@ void NtaFormTest::missingFormIsRefused() {
 
 // When the copy cannot be written, the copy reports it and nothing is opened.
 void NtaFormTest::failedCopyOpensNothing() {
+    HARUMOA_REQUIRE_FIXTURE(Fixture());
     TempProgramFolder folder;
     FakeUi ui;
     SharedState state(ui);

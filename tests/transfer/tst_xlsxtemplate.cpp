@@ -109,7 +109,7 @@ void XlsxTemplateTest::movedFormulas() {
 // chain, a second sheet. Written cells keep the template's styles, nothing
 // else changes, and the template stays as it was.
 void XlsxTemplateTest::fillsTheAgencyFormKeepingItsStylesAndFormulas() {
-    QVERIFY2(QFileInfo::exists(NtaFixture()), qPrintable(NtaFixture()));
+    HARUMOA_REQUIRE_FIXTURE(NtaFixture());
     TempProgramFolder folder;
     const QByteArray before = ReadFileBytes(NtaFixture());
     const auto original = ReadSheetCells(NtaFixture(), NtaSheet);
