@@ -1,6 +1,7 @@
 #include "app/AnalysisScreen.h"
 
 #include "app/GridView.h"
+#include "app/PictureButton.h"
 #include "app/Twips.h"
 #include "common/Colours.h"
 #include "common/SharedState.h"
@@ -19,7 +20,7 @@ namespace harumoa {
 
 namespace {
 
-const Colour ButtonBack = Rgb(11, 51, 65);
+const Colour ButtonBack = PictureButtonBack;
 const Colour FrameBack = Rgb(214, 228, 238);
 const Colour CurrentCaptionBack = Rgb(0, 255, 255);
 const Colour CurrentCaptionBackHighContrast = Rgb(0, 0, 255);
@@ -223,26 +224,13 @@ AnalysisScreen::~AnalysisScreen() {
 QFrame* AnalysisScreen::MakeButton(QWidget* parent, const QString& name, int index,
                                    const QString& caption, int iconKind, QLabel*& image,
                                    QLabel*& label, Target target) {
-    auto* picture = new QFrame(parent);
-    picture->setObjectName(ObjectName(QStringLiteral("Picture") + name, index));
-    PaintBackground(picture, ButtonBack);
-    auto* layout = new QHBoxLayout(picture);
-    layout->setContentsMargins(Twips(120, this), 0, Twips(60, this), 0);
-    layout->setSpacing(Twips(100, this));
-    image = new QLabel(picture);
-    image->setObjectName(ObjectName(QStringLiteral("Image") + name, index));
-    image->setPixmap(style()->standardIcon(QStyle::StandardPixmap(iconKind)).pixmap(16, 16));
-    label = new QLabel(caption, picture);
-    label->setObjectName(ObjectName(QStringLiteral("Label") + name, index));
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    layout->addWidget(image);
-    layout->addWidget(label, 1);
-    Watch(picture, target);
+    const PictureButtonParts parts = MakePictureButton(parent, name, index, caption, iconKind);
+    image = parts.image;
+    label = parts.label;
+    Watch(parts.picture, target);
     Watch(image, target);
     Watch(label, target);
-    return picture;
+    return parts.picture;
 }
 
 void AnalysisScreen::Watch(QWidget* widget, Target target) {

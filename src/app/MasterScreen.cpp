@@ -1,5 +1,7 @@
 #include "MasterScreen.h"
 
+#include "PictureButton.h"
+
 #include "GridView.h"
 #include "Twips.h"
 #include "common/SharedState.h"
@@ -33,7 +35,7 @@ constexpr int Frame2Top = 700;
 constexpr int PickListWidth = 1500;
 constexpr int PickListBottomMargin = 1500;
 
-const Colour ButtonBack = Rgb(11, 51, 65);
+const Colour ButtonBack = PictureButtonBack;
 const Colour DataModeOff = Rgb(164, 164, 164);
 
 const std::array<QString, 5> TabCaptions = {
@@ -178,30 +180,14 @@ MasterScreen::~MasterScreen() {
 QFrame* MasterScreen::MakeButton(QWidget* parent, const QString& name, int index,
                                  const QString& caption, int iconKind, QLabel*& image,
                                  QLabel*& label, Target target) {
-    auto* picture = new QFrame(parent);
-    picture->setObjectName(ObjectName(QStringLiteral("Picture") + name, index));
-    picture->setAutoFillBackground(true);
-    QPalette palette = picture->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(ButtonBack));
-    picture->setPalette(palette);
-    auto* layout = new QHBoxLayout(picture);
-    layout->setContentsMargins(Twips(120, this), 0, Twips(60, this), 0);
-    layout->setSpacing(Twips(100, this));
-    image = new QLabel(picture);
-    image->setObjectName(ObjectName(QStringLiteral("Image") + name, index));
-    image->setPixmap(style()->standardIcon(QStyle::StandardPixmap(iconKind)).pixmap(16, 16));
-    label = new QLabel(caption, picture);
-    label->setObjectName(ObjectName(QStringLiteral("Label") + name, index));
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    layout->addWidget(image);
-    layout->addWidget(label, 1);
+    const PictureButtonParts parts = MakePictureButton(parent, name, index, caption, iconKind);
+    image = parts.image;
+    label = parts.label;
     SetCaptionColour(label, QBColor(15));
-    Watch(picture, target);
+    Watch(parts.picture, target);
     Watch(image, target);
     Watch(label, target);
-    return picture;
+    return parts.picture;
 }
 
 void MasterScreen::Watch(QWidget* widget, Target target) {

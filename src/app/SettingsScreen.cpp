@@ -1,5 +1,7 @@
 #include "SettingsScreen.h"
 
+#include "PictureButton.h"
+
 #include "GridView.h"
 #include "Twips.h"
 #include "common/SharedState.h"
@@ -35,7 +37,7 @@ constexpr int PageButtonWidth = 2800;
 constexpr int Frame4Left = 3900;
 constexpr int Frame4Top = 1600;
 
-const Colour ButtonBack = Rgb(11, 51, 65);
+const Colour ButtonBack = PictureButtonBack;
 
 const std::array<QString, 4> DeveloperCaptions = {
     QString(), QStringLiteral("デバッグ用　ユーザーデータ削除"),
@@ -179,28 +181,14 @@ SettingsScreen::~SettingsScreen() {
 
 QFrame* SettingsScreen::MakeButton(QWidget* parent, const QString& name, int index, const QString& caption,
                                    int iconKind, QLabel*& image, QLabel*& label, Target target) {
-    auto* picture = new QFrame(parent);
-    picture->setObjectName(ObjectName(QStringLiteral("Picture") + name, index));
-    picture->setAutoFillBackground(true);
-    SetPictureColour(picture, ButtonBack);
-    auto* layout = new QHBoxLayout(picture);
-    layout->setContentsMargins(Twips(120, this), 0, Twips(60, this), 0);
-    layout->setSpacing(Twips(100, this));
-    image = new QLabel(picture);
-    image->setObjectName(ObjectName(QStringLiteral("Image") + name, index));
-    image->setPixmap(style()->standardIcon(QStyle::StandardPixmap(iconKind)).pixmap(16, 16));
-    label = new QLabel(caption, picture);
-    label->setObjectName(ObjectName(QStringLiteral("Label") + name, index));
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    layout->addWidget(image);
-    layout->addWidget(label, 1);
+    const PictureButtonParts parts = MakePictureButton(parent, name, index, caption, iconKind);
+    image = parts.image;
+    label = parts.label;
     SetCaptionColour(label, QBColor(15));
-    Watch(picture, target);
+    Watch(parts.picture, target);
     Watch(image, target);
     Watch(label, target);
-    return picture;
+    return parts.picture;
 }
 
 void SettingsScreen::Watch(QWidget* widget, Target target) {

@@ -1,5 +1,7 @@
 #include "TransferScreen.h"
 
+#include "PictureButton.h"
+
 #include "GridView.h"
 #include "Twips.h"
 #include "common/SharedState.h"
@@ -32,7 +34,7 @@ constexpr int OutputButtonLeft = 9700;
 constexpr int OutputButtonWidth = 2400;
 constexpr int ButtonGap = 50;
 
-const Colour ButtonBack = Rgb(11, 51, 65);
+const Colour ButtonBack = PictureButtonBack;
 
 const std::array<QString, 4> SearchCaptions = {QString(), QStringLiteral("全検索"),
                                                QStringLiteral("絞込検索"), QStringLiteral("再表示")};
@@ -192,30 +194,14 @@ TransferScreen::~TransferScreen() {
 
 QFrame* TransferScreen::MakeButton(const QString& name, int index, const QString& caption, int iconKind,
                                    QLabel*& image, QLabel*& label) {
-    auto* picture = new QFrame(this);
-    picture->setObjectName(ObjectName(QStringLiteral("Picture") + name, index));
-    picture->setAutoFillBackground(true);
-    QPalette palette = picture->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(ButtonBack));
-    picture->setPalette(palette);
-    auto* layout = new QHBoxLayout(picture);
-    layout->setContentsMargins(Twips(100, this), 0, Twips(60, this), 0);
-    layout->setSpacing(Twips(80, this));
-    image = new QLabel(picture);
-    image->setObjectName(ObjectName(QStringLiteral("Image") + name, index));
-    image->setPixmap(style()->standardIcon(QStyle::StandardPixmap(iconKind)).pixmap(16, 16));
-    label = new QLabel(caption, picture);
-    label->setObjectName(ObjectName(QStringLiteral("Label") + name, index));
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    layout->addWidget(image);
-    layout->addWidget(label, 1);
+    const PictureButtonParts parts = MakePictureButton(this, name, index, caption, iconKind);
+    image = parts.image;
+    label = parts.label;
     const QString help = name == QStringLiteral("1") ? SearchHelp[size_t(index)] : OutputHelp[size_t(index)];
-    Watch(picture, label, help);
+    Watch(parts.picture, label, help);
     Watch(image, label, help);
     Watch(label, label, help);
-    return picture;
+    return parts.picture;
 }
 
 void TransferScreen::Watch(QWidget* widget, QLabel* caption, const QString& help) {
