@@ -175,7 +175,11 @@ VisitScreen::~VisitScreen() {
     // The views go before the grids they show.
     delete form9_;
     form9_ = nullptr;
-    for (QGroupBox* page : Frame1) delete page;
+    VSFlexGrid2 = nullptr;
+    for (QGroupBox*& page : Frame1) {
+        delete page;
+        page = nullptr;
+    }
 }
 
 // ---- Building ----------------------------------------------------------------
@@ -343,6 +347,8 @@ void VisitScreen::ConnectLists() {
     connect(VSFlexGrid2, &GridView::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int row, int col) {
                 Grid& list = visits_.VSFlexGrid2;
+                // A right press leaves the current cell where it is.
+                rightPressCell_ = button == Qt::RightButton ? QPoint(list.Col(), list.Row()) : QPoint(-1, -1);
                 Act([=, this, &list] {
                     if (button == Qt::RightButton) {
                         AppointmentListRightPress(state_, visits_, row, list.Row(), list.Col(), true,
@@ -356,6 +362,13 @@ void VisitScreen::ConnectLists() {
                 });
             });
     connect(VSFlexGrid2, &GridView::currentCellChanged, this, [this](int row, int col) {
+        if (rightPressCell_.y() >= 0) {
+            const QPoint kept = rightPressCell_;
+            rightPressCell_ = QPoint(-1, -1);
+            Grid& list = visits_.VSFlexGrid2;
+            if (kept.y() < list.Rows() && kept.x() < list.Cols()) list.Select(kept.y(), kept.x());
+            return;
+        }
         Act([=, this] { AppointmentListCellChanged(state_, visits_, row, col); });
     });
     connect(VSFlexGrid2, &GridView::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
@@ -400,6 +413,8 @@ void VisitScreen::ConnectLists() {
     connect(VSFlexGrid4, &GridView::mouseMove, this, [this] { Hover({Action::FacilityList4, 0}); });
     connect(VSFlexGrid6, &GridView::mouseMove, this, [this] { Hover({Action::FacilityList6, 0}); });
     connect(VSFlexGrid7, &GridView::mouseMove, this, [this] { Hover({Action::HoursGrid, 0}); });
+
+    VSFlexGrid2->viewport()->installEventFilter(this);
 
     // The screen sees F5 before its controls.
     for (QWidget* control : std::initializer_list<QWidget*>{
@@ -687,6 +702,9 @@ bool VisitScreen::eventFilter(QObject* watched, QEvent* event) {
         }
         return QWidget::eventFilter(watched, event);
     }
+    if (VSFlexGrid2 && watched == VSFlexGrid2->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        rightPressCell_ = QPoint(-1, -1);
     const Target target = TargetOf(watched);
     if (target.action == Action::None) return QWidget::eventFilter(watched, event);
     switch (event->type()) {

@@ -13,6 +13,7 @@
 #include "visits/AppointmentCalendar.h"
 #include "visits/VisitState.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -151,6 +152,9 @@ private:
     std::vector<std::pair<QObject*, Target>> targets_;
     std::array<QLabel*, 6> frame2Values_{};
     int acting_ = 0;
+    // The current cell (column, row) kept through a right press on the
+    // appointment list; (−1, −1) otherwise.
+    QPoint rightPressCell_{-1, -1};
 };
 
 }  // namespace harumoa

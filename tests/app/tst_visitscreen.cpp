@@ -347,6 +347,39 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
+    // Presses on the appointment list: the header sorts, a right press away
+    // from the selected row only tells so, Esc empties the selected cell.
+    void appointmentListPressesAndKeys() {
+        ScreenFixture f;
+        f.WriteRecords(FileKind::Appointment,
+                       std::vector<AppointmentRecord>{
+                           Appointment(QStringLiteral("高野　誠"), QStringLiteral("北病院"), QStringLiteral("外科"),
+                                       QStringLiteral("2025/02/13"), QStringLiteral("10:00"), 1),
+                           Appointment(QStringLiteral("高野　花"), QStringLiteral("北病院"), QStringLiteral("外科"),
+                                       QStringLiteral("2025/02/12"), QStringLiteral("10:00"), 2)});
+        VisitScreen& s = f.Open();
+        const Grid& list = f.V().VSFlexGrid2;
+        QCOMPARE(list.TextMatrix(1, Col::Person), QStringLiteral("高野　花"));
+        PressCell(*s.VSFlexGrid2, 0, Col::Person);
+        QCOMPARE(list.TextMatrix(0, Col::Number), QStringLiteral("▲"));
+        QCOMPARE(list.TextMatrix(1, Col::Person), QStringLiteral("高野　花"));
+        QCOMPARE(list.TextMatrix(2, Col::Person), QStringLiteral("高野　誠"));
+        PressCell(*s.VSFlexGrid2, 0, Col::Person);
+        QCOMPARE(list.TextMatrix(0, Col::Number), QStringLiteral("▼"));
+        QCOMPARE(list.TextMatrix(1, Col::Person), QStringLiteral("高野　誠"));
+
+        PressCell(*s.VSFlexGrid2, 1, Col::Note);
+        QCOMPARE(f.V().NowRow, 1);
+        PressCell(*s.VSFlexGrid2, 2, Col::Note, Qt::RightButton);
+        QVERIFY(f.NoticeTexts().contains(QStringLiteral("右クリックは選択されている行で有効です。")));
+        QVERIFY(f.ui.messages.empty());
+        QCOMPARE(f.V().NowRow, 1);
+
+        s.VSFlexGrid2->setFocus();
+        QTest::keyClick(s.VSFlexGrid2, Qt::Key_Escape);
+        QCOMPARE(list.TextMatrix(1, Col::Note), QString());
+    }
+
     // The selected row of the appointment list is coloured on each move of
     // the current cell; high contrast uses its own colours.
     void appointmentListCurrentRowColour() {
