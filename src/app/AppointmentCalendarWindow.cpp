@@ -28,6 +28,7 @@ constexpr int HoursLeft = 3600;
 constexpr int HoursTop = 1250;
 constexpr int SlotsLeft = 8800;
 constexpr int SlotsTop = 950;
+constexpr int HoursWidth = 600 + 4 * 1100 + 100;
 
 QString ObjectName(const QString& name, int index) {
     return QStringLiteral("%1(%2)").arg(name).arg(index);
@@ -35,8 +36,9 @@ QString ObjectName(const QString& name, int index) {
 
 QString ColourName(Colour colour) { return QColor::fromRgba(colour).name(); }
 
-void Place(Grid& grid, int left, int top) {
-    if (grid.Left() != left || grid.Top() != top) grid.Move(left, top);
+void Place(Grid& grid, int left, int top, int width = -1) {
+    if (grid.Left() != left || grid.Top() != top || (width >= 0 && grid.Width() != width))
+        grid.Move(left, top, width);
 }
 
 }  // namespace
@@ -129,7 +131,7 @@ AppointmentCalendarWindow::AppointmentCalendarWindow(SharedState& state, VisitSt
     Label4 = label(this, QStringLiteral("Label4"), QStringLiteral("医療機関名"), HoursLeft, 950, 5000);
     VSFlexGrid7 = new GridView(calendar_.VSFlexGrid7, this);
     VSFlexGrid7->setObjectName(QStringLiteral("VSFlexGrid7"));
-    Place(calendar_.VSFlexGrid7, HoursLeft, HoursTop);
+    Place(calendar_.VSFlexGrid7, HoursLeft, HoursTop, HoursWidth);
 
     Label3[0] = label(this, ObjectName(QStringLiteral("Label3"), 0), QStringLiteral("時間　15分単位"), SlotsLeft,
                       650, 1800);
@@ -176,7 +178,7 @@ void AppointmentCalendarWindow::Refresh() {
     Label8->setText(calendar_.Label8);
     Text6->setVisible(calendar_.Text6Visible);
     Place(calendar_.VSFlexGrid4, CalendarLeft, CalendarTop);
-    Place(calendar_.VSFlexGrid7, HoursLeft, HoursTop);
+    Place(calendar_.VSFlexGrid7, HoursLeft, HoursTop, HoursWidth);
     if (calendar_.Visible && !isVisible()) {
         show();
     } else if (!calendar_.Visible && isVisible()) {

@@ -49,6 +49,8 @@ constexpr int HeadingTop = 1100;
 constexpr int ButtonWidth = 1500;
 constexpr int ButtonHeight = 500;
 constexpr int TabWidth = 2900;
+// The hours grid: the day column and four time columns with a margin.
+constexpr int HoursGridWidth = 600 + 4 * 1100 + 100;
 
 const std::array<QString, 4> PageCaptions = {QString(), QStringLiteral("①受診予約登録・確認"),
                                              QStringLiteral("②診察券登録"),
@@ -491,7 +493,7 @@ void VisitScreen::PrepareVisitScreen() {
             facilities->Move(FacilityLeft, ListTop, FacilityWidth, listHeight);
         visits_.VSFlexGrid2.Move(ListLeft, ListTop, PageWidths[1] - ListLeft - 200, listHeight);
         visits_.VSFlexGrid5.Move(ListLeft, ListTop, PageWidths[2] - ListLeft - 200, listHeight);
-        visits_.VSFlexGrid7.Move(ListLeft, ListTop);
+        visits_.VSFlexGrid7.Move(ListLeft, ListTop, HoursGridWidth);
         // Step 4: the holidays and the calendar window's month.
         BuildHolidayTable(state_.Holidays);
         PrepareAppointmentCalendar(state_, calendar_);
@@ -500,7 +502,7 @@ void VisitScreen::PrepareVisitScreen() {
         LoadAppointmentList(state_, visits_);
         LoadCardList(state_, visits_);
         SetVsgridHours(state_, visits_);
-        visits_.VSFlexGrid7.Move(ListLeft, ListTop);
+        visits_.VSFlexGrid7.Move(ListLeft, ListTop, HoursGridWidth);
         SetVsgridTimeSlots(state_, calendar_);
         SetVsgridCalendarHours(state_, calendar_);
     });

@@ -12,6 +12,7 @@
 #include "../visits/VisitsFixture.h"
 #include "calendar/CalendarDisplay.h"
 #include "visits/Appointments.h"
+#include "visits/VisitHelpers.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -242,6 +243,58 @@ private slots:
         QVERIFY(!s.Form9()->isVisible());
         Press(s.Label2[5]);  // 削除 without a row
         QVERIFY(f.NoticeTexts().contains(QStringLiteral("削除する行を選択してください。")));
+    }
+
+    // The card page: a new row from 行追加, the patient and facility picks,
+    // 保存 with its notice.
+    void cardPageCommands() {
+        ScreenFixture f;
+        VisitScreen& s = f.Open();
+        Press(s.Label1[2]);
+        Press(s.Picture3[1]);  // 行追加
+        const Grid& cards = f.V().VSFlexGrid5;
+        const int newRow = visits::FindRow(cards, 0, NewRowCaption);
+        QVERIFY(newRow >= 1);
+        s.Combo2->setCurrentIndex(1);
+        emit s.Combo2->activated(1);
+        QCOMPARE(cards.TextMatrix(newRow, 1), QStringLiteral("高野　花"));
+        QCOMPARE(s.Combo2->currentText(), QStringLiteral("高野　花"));
+        PressCell(*s.VSFlexGrid5, newRow, 1);
+        PressCell(*s.VSFlexGrid4, 1, 0);
+        QCOMPARE(cards.TextMatrix(newRow, 2), QStringLiteral("北病院"));
+        f.ui.AnswerYes();
+        Press(s.Label3[3]);  // 保存
+        QVERIFY(f.NoticeTexts().contains(QStringLiteral("診察券の登録を完了しました。")));
+        const auto stored = f.ReadRecords<ConsultationCardRecord>(FileKind::Card);
+        QCOMPARE(stored.size(), size_t(2));
+        QCOMPARE(stored[1].PersonName, QStringLiteral("高野　花"));
+        QCOMPARE(stored[1].FacilityName, QStringLiteral("北病院"));
+    }
+
+    // The hours page: a facility click, F6 and F5 in the hours grid, 保存.
+    void hoursPageCommands() {
+        ScreenFixture f;
+        VisitScreen& s = f.Open();
+        Press(s.Label1[3]);
+        PressCell(*s.VSFlexGrid6, 1, 0);
+        QVERIFY(s.Label24->text().contains(QStringLiteral("北病院")));
+        const Grid& hours = f.V().VSFlexGrid7;
+        PressCell(*s.VSFlexGrid7, 2, 3);
+        QCOMPARE(hours.Row(), 2);
+        QCOMPARE(hours.Col(), 3);
+        QTest::keyClick(s.VSFlexGrid7, Qt::Key_F6);
+        QCOMPARE(hours.TextMatrix(2, 3), QStringLiteral("×"));
+        PressCell(*s.VSFlexGrid7, 3, 1);
+        QTest::keyClick(s.VSFlexGrid7, Qt::Key_F5);
+        QCOMPARE(hours.TextMatrix(3, 3), QStringLiteral("×"));
+        MoveOver(s.Picture4);
+        QCOMPARE(CaptionColour(s.Label4), QBColor(11));
+        f.ui.AnswerYes(3);
+        Press(s.Label4);  // 保存
+        const auto stored = f.ReadRecords<ConsultationHoursRecord>(FileKind::Hours);
+        QCOMPARE(stored.size(), size_t(1));
+        QCOMPARE(stored[0].FacilityName, QStringLiteral("北病院"));
+        QCOMPARE(stored[0].Hours.Cell(3, 3), QStringLiteral("×"));
     }
 
     // The unsaved new row: Yes keeps the screen and the row, No removes it.
