@@ -46,7 +46,8 @@ constexpr int FacilityWidth = 4000;
 constexpr int ListLeft = 4400;
 constexpr int ListTop = 1400;
 constexpr int HeadingTop = 1100;
-constexpr int ButtonWidth = 1500;
+constexpr int ButtonWidth = 1600;
+constexpr int ButtonGap = 40;
 constexpr int ButtonHeight = 500;
 constexpr int TabWidth = 2900;
 // The hours grid: the day column and four time columns with a margin.
@@ -213,7 +214,7 @@ void VisitScreen::BuildPage1() {
 
     Frame4 = new QFrame(page);
     Frame4->setObjectName(QStringLiteral("Frame4"));
-    Frame4->setGeometry(TwipsRect(ListLeft, 300, 6 * (ButtonWidth + 60), ButtonHeight + 60, this));
+    Frame4->setGeometry(TwipsRect(ListLeft, 300, 6 * (ButtonWidth + ButtonGap), ButtonHeight + 60, this));
     const std::array<int, 7> icons = {0,
                                       int(QStyle::SP_FileDialogNewFolder),
                                       int(QStyle::SP_FileDialogContentsView),
@@ -226,7 +227,7 @@ void VisitScreen::BuildPage1() {
                                          icons[size_t(n)], Image2[size_t(n)], Label2[size_t(n)],
                                          {Action::Page1Command, n});
         Picture2[size_t(n)]->setGeometry(
-            TwipsRect((n - 1) * (ButtonWidth + 60), 30, ButtonWidth, ButtonHeight, this));
+            TwipsRect((n - 1) * (ButtonWidth + ButtonGap), 30, ButtonWidth, ButtonHeight, this));
     }
     Label16 = MakeLabel(page, QStringLiteral("Label16"), SavedLabelText, ListLeft + 2000, HeadingTop,
                         3000);
@@ -274,7 +275,7 @@ void VisitScreen::BuildPage2() {
                                          icons[size_t(n)], Image3[size_t(n)], Label3[size_t(n)],
                                          {Action::Page2Command, n});
         Picture3[size_t(n)]->setGeometry(
-            TwipsRect(ListLeft + (n - 1) * (ButtonWidth + 60), 330, ButtonWidth, ButtonHeight, this));
+            TwipsRect(ListLeft + (n - 1) * (ButtonWidth + ButtonGap), 330, ButtonWidth, ButtonHeight, this));
     }
     Label6 = MakeLabel(page, QStringLiteral("Label6"), SavedLabelText, ListLeft + 2200, HeadingTop, 3000);
     Label6->setStyleSheet(QStringLiteral("color: red;"));
@@ -480,6 +481,7 @@ void VisitScreen::ShowVisitPage(int n) {
         page->setVisible(k == n);
     }
     for (int k = 1; k <= 3; ++k) PaintBackground(Picture1[size_t(k)], ButtonBack);
+    ResetCaptions(true);
 }
 
 void VisitScreen::PrepareVisitScreen() {
