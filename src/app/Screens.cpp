@@ -8,6 +8,8 @@
 #include "NoticeWindow.h"
 #include "SettingsScreen.h"
 #include "TransferScreen.h"
+#include "AppointmentCalendarWindow.h"
+#include "VisitScreen.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -77,6 +79,22 @@ ScreenSlot CreateScreen(int menuIndex, SharedState& state, MainWindow& window, Q
                          &TransferScreen::ApplyHighContrast);
         return {screen, [screen] { screen->PrepareToShow(); }};
     }
+    case 4: {
+        auto* screen = new VisitScreen(state, parent);
+        QPointer<VisitScreen> alive(screen);
+        StartUpSteps& steps = window.Steps;
+        steps.ConfirmMenuSwitch = [alive, earlier = std::move(steps.ConfirmMenuSwitch)] {
+            if (alive && !alive->ConfirmMenuSwitch()) return false;
+            return earlier ? earlier() : true;
+        };
+        window.HideOnScreenSwitch(screen->Form9());
+        screen->Resized = [&window] { window.PlaceExitEntry(); };
+        QObject::connect(&window, &MainWindow::DeveloperPanelsToggled, screen,
+                         &VisitScreen::SetDeveloperPanelVisible);
+        QObject::connect(&window, &MainWindow::HighContrastRepaint, screen,
+                         &VisitScreen::ApplyHighContrast);
+        return {screen, [screen] { screen->PrepareToShow(); }};
+    }
     case 5: {
         auto* screen = new AnalysisScreen(state, parent);
         QPointer<AnalysisScreen> alive(screen);
@@ -118,7 +136,11 @@ ScreenSlot CreateScreen(int menuIndex, SharedState& state, MainWindow& window, Q
 }
 
 void ConnectStartUpScreens(MainWindow& window) {
-    // Screen 8 is created hidden the first time the start-up reaches it.
+    // Screens 4 and 8 are created hidden the first time the start-up
+    // reaches them.
+    window.Steps.PrepareVisitScreen = [&window] {
+        if (auto* screen = qobject_cast<VisitScreen*>(window.Screen(4))) screen->PrepareVisitScreen();
+    };
     window.Steps.ShowImportFolders = [&window](const QString& previous, const QString& user) {
         if (auto* screen = qobject_cast<SettingsScreen*>(window.Screen(8)))
             screen->ShowImportFolders(previous, user);
