@@ -28,10 +28,10 @@ constexpr int GridTop = 1300;
 constexpr int GridMargin = 700;
 constexpr int ButtonTop = 150;
 constexpr int ButtonHeight = 450;
-constexpr int SearchButtonLeft = 5600;
-constexpr int SearchButtonWidth = 1300;
-constexpr int OutputButtonLeft = 9700;
-constexpr int OutputButtonWidth = 2400;
+constexpr int SearchButtonLeft = 4500;
+constexpr int SearchButtonWidth = 1400;
+constexpr int OutputButtonLeft = 8950;
+constexpr int OutputButtonWidth = 2300;
 constexpr int ButtonGap = 50;
 
 const Colour ButtonBack = PictureButtonBack;
@@ -82,7 +82,7 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(TwipsRect(2200, 200, 3200, 380, this));
+    Text1->setGeometry(TwipsRect(2200, 200, 2200, 380, this));
     connect(Text1, &QLineEdit::textEdited, this, [this](const QString& text) { view_.Text1 = text; });
     Watch(Text1, nullptr, TransferHelp::KeywordBox);
 
