@@ -340,7 +340,7 @@ bool AnalysisScreen::eventFilter(QObject* watched, QEvent* event) {
     const bool frame = target.action == Action::KeywordFrame || target.action == Action::ResultsFrame;
     const bool list = target.action == Action::KeywordList || target.action == Action::SelectionList ||
                       target.action == Action::ConditionsList;
-    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);  // null unless a mouse event
     switch (event->type()) {
     case QEvent::MouseMove:
         if (frame && dragged_ && (mouse->buttons() & Qt::LeftButton)) {
