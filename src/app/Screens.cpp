@@ -4,16 +4,13 @@
 #include "DataEntryScreen.h"
 #include "MainWindow.h"
 #include "MasterScreen.h"
-#include "MenuBar.h"
 #include "NoticeWindow.h"
 #include "SettingsScreen.h"
 #include "TransferScreen.h"
 #include "AppointmentCalendarWindow.h"
 #include "VisitScreen.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace harumoa {
 
@@ -32,7 +29,6 @@ QString ScreenName(int menuIndex) {
 ScreenSlot CreateScreen(int menuIndex, SharedState& state, MainWindow& window, QWidget* parent) {
     const QString name = ScreenName(menuIndex);
     if (name.isEmpty()) return {};
-    // Each entry becomes its real screen here once it is built.
     switch (menuIndex) {
     case 1: {
         auto* screen = new DataEntryScreen(state, parent);
@@ -128,10 +124,7 @@ ScreenSlot CreateScreen(int menuIndex, SharedState& state, MainWindow& window, Q
                          &SettingsScreen::ApplyHighContrast);
         return {screen, [screen] { screen->PrepareToShow(); }};
     }
-    default: {
-        const MenuEntryInfo* entry = MenuEntryOf(menuIndex);
-        return {new PlaceholderScreen(name, entry ? entry->caption : name, parent), {}};
-    }
+    default: return {};
     }
 }
 
@@ -149,19 +142,6 @@ void ConnectStartUpScreens(MainWindow& window) {
         if (auto* screen = qobject_cast<SettingsScreen*>(window.Screen(8)))
             screen->OfferPreviousImport();
     };
-}
-
-PlaceholderScreen::PlaceholderScreen(const QString& name, const QString& caption, QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(name);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#%1 { background-color: #f4f7f8; }").arg(name));
-    caption_ = new QLabel(caption, this);
-    caption_->setObjectName(QStringLiteral("CaptionLabel"));
-    caption_->setAlignment(Qt::AlignCenter);
-    caption_->setStyleSheet(QStringLiteral("color: #8a9ba3; font-size: 20pt;"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(caption_);
 }
 
 }  // namespace harumoa

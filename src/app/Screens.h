@@ -1,13 +1,10 @@
 #pragma once
 
 // The screens behind the main menu. CreateScreen is the one place that
-// decides which class stands behind each menu entry: a screen that is not
-// built yet is a PlaceholderScreen with its window-definition name.
+// decides which class stands behind each menu entry.
 
 #include <QWidget>
 #include <functional>
-
-class QLabel;
 
 namespace harumoa {
 
@@ -30,19 +27,8 @@ QString ScreenName(int menuIndex);
 ScreenSlot CreateScreen(int menuIndex, SharedState& state, MainWindow& window, QWidget* parent);
 
 // Connects the start-up steps that reach a screen before the user opened it
-// (the settings screen's import folders and the import offer).
+// (the hospital-visit screen's preparation, the settings screen's import
+// folders and the import offer).
 void ConnectStartUpScreens(MainWindow& window);
-
-// An empty screen carrying the name and caption of a screen still to come.
-class PlaceholderScreen : public QWidget {
-    Q_OBJECT
-public:
-    PlaceholderScreen(const QString& name, const QString& caption, QWidget* parent);
-
-    QLabel* CaptionLabel() const { return caption_; }
-
-private:
-    QLabel* caption_;
-};
 
 }  // namespace harumoa
