@@ -106,7 +106,7 @@ bool StartUpRoutine::Run() {
         MakeFolderPath(state_.DataFolder);
         window_.ShowSampleDataLabel(true);
     } else if (state_.DataMode == 2) {
-        state_.DataFolder = ProgramFolder() + QStringLiteral("DataCabinet/");
+        state_.DataFolder = UserDataFolder();
         window_.ShowSampleDataLabel(false);
     }
     if (window_.Steps.ShowDataModeCaptions) window_.Steps.ShowDataModeCaptions(state_.DataMode);
@@ -124,7 +124,7 @@ bool StartUpRoutine::Run() {
     // 13. The folders of the previous-version import.
     if (window_.Steps.ShowImportFolders)
         window_.Steps.ShowImportFolders(PreviousProductDataFolder(),
-                                        ProgramFolder() + QStringLiteral("DataCabinet/"));
+                                        UserDataFolder());
 
     // 14.–17. Holiday table, date labels (DisplayYear from 表示年度.csv) and
     // the data-entry screen.

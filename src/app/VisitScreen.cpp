@@ -1,5 +1,7 @@
 #include "VisitScreen.h"
 
+#include "PictureButton.h"
+
 #include "AppointmentCalendarWindow.h"
 #include "GridView.h"
 #include "QtUi.h"
@@ -33,7 +35,7 @@ namespace {
 
 namespace Col = AppointmentColumn;
 
-const Colour ButtonBack = Rgb(11, 51, 65);
+const Colour ButtonBack = PictureButtonBack;
 const Colour NoticeBack = Rgb(255, 255, 235);
 
 // Positions and sizes in twips.
@@ -428,26 +430,13 @@ void VisitScreen::ConnectLists() {
 QFrame* VisitScreen::MakeButton(QWidget* parent, const QString& name, int index,
                                 const QString& caption, int iconKind, QLabel*& image,
                                 QLabel*& label, Target target) {
-    auto* picture = new QFrame(parent);
-    picture->setObjectName(ObjectName(QStringLiteral("Picture") + name, index));
-    PaintBackground(picture, ButtonBack);
-    auto* layout = new QHBoxLayout(picture);
-    layout->setContentsMargins(Twips(100, this), 0, Twips(60, this), 0);
-    layout->setSpacing(Twips(80, this));
-    image = new QLabel(picture);
-    image->setObjectName(ObjectName(QStringLiteral("Image") + name, index));
-    image->setPixmap(style()->standardIcon(QStyle::StandardPixmap(iconKind)).pixmap(16, 16));
-    label = new QLabel(caption, picture);
-    label->setObjectName(ObjectName(QStringLiteral("Label") + name, index));
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    layout->addWidget(image);
-    layout->addWidget(label, 1);
-    Watch(picture, target);
+    const PictureButtonParts parts = MakePictureButton(parent, name, index, caption, iconKind);
+    image = parts.image;
+    label = parts.label;
+    Watch(parts.picture, target);
     Watch(image, target);
     Watch(label, target);
-    return picture;
+    return parts.picture;
 }
 
 void VisitScreen::Watch(QWidget* widget, Target target) {

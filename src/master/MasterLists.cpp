@@ -401,8 +401,6 @@ int WriteChangedRows(SharedState& state, Grid& grid, MasterList list) {
     return written;
 }
 
-QString UserDataFolder() { return ProgramFolder() + QStringLiteral("DataCabinet/"); }
-
 template <class Items>
 std::vector<KeywordRecord> KeywordRecords(const Items& keywords, int limit) {
     std::vector<KeywordRecord> records;

@@ -10,8 +10,6 @@
 
 namespace harumoa {
 
-QString UserDataFolder() { return ProgramFolder() + QStringLiteral("DataCabinet/"); }
-
 QString BackupRootFolder() { return ProgramFolder() + QStringLiteral("バックアップ/"); }
 
 QString BackupName(const QDate& date, int number) {

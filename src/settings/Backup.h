@@ -5,6 +5,8 @@
 // DataCabinet/, whatever data set is shown; the sample folder is never
 // touched.
 
+#include "store/SampleData.h"
+
 #include <QDate>
 #include <QString>
 
@@ -15,8 +17,6 @@ struct SharedState;
 // Error-report label of the backup (a backup folder that cannot be made).
 inline const QString BackupUserDataLabel = QStringLiteral("BackupUserData");
 
-// ProgramFolder + DataCabinet/.
-QString UserDataFolder();
 // ProgramFolder + バックアップ/.
 QString BackupRootFolder();
 

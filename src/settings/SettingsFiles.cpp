@@ -3,6 +3,7 @@
 #include "common/Failure.h"
 #include "common/Paths.h"
 #include "store/Cp932.h"
+#include "store/SampleData.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ QString SettingsFolder() { return ProgramFolder() + QStringLiteral("設定ファ
 QString SettingsFilePath(const QString& fileName) { return SettingsFolder() + fileName; }
 
 QString VariousSettingsFilePath() {
-    return ProgramFolder() + QStringLiteral("DataCabinet/") + SettingsFileName::VariousSettings;
+    return UserDataFolder() + SettingsFileName::VariousSettings;
 }
 
 // ---- The line format.

@@ -263,7 +263,9 @@ QStringList DefaultResultList() {
     });
 }
 
-QString SampleDataFolder() { return ProgramFolder() + QStringLiteral("DataCabinet/SampleData/"); }
+QString SampleDataFolder() { return UserDataFolder() + QStringLiteral("SampleData/"); }
+
+QString UserDataFolder() { return ProgramFolder() + QStringLiteral("DataCabinet/"); }
 
 QDate NextWeekdayAfter(const QDate& base) {
     QDate day = base.addDays(1);

@@ -18,6 +18,8 @@ QStringList DefaultResultList();
 
 // ProgramFolder + DataCabinet/SampleData/, the folder of the sample household.
 QString SampleDataFolder();
+// ProgramFolder + DataCabinet/: the folder of the household's own records.
+QString UserDataFolder();
 
 // The first day after base (base + 1 … base + 3) that falls on Monday to
 // Friday; the base day itself is never used.

@@ -6,6 +6,7 @@
 #include "common/SharedState.h"
 #include "common/ValueHelpers.h"
 #include "grid/Grid.h"
+#include "store/SampleData.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,7 +256,7 @@ QString 確定申告出力(SharedState& state, const Grid& transferGrid, const T
                        MessageIcon::Information);
             return;
         }
-        MakeFolderPath(ProgramFolder() + QStringLiteral("DataCabinet/"));
+        MakeFolderPath(UserDataFolder());
         MakeFolderPath(ProgramFolder() + QStringLiteral("控除申告出力/転送データ/"));
         const QString templatePath = TaxReturnTemplatePath();
         if (!QFileInfo(templatePath).isFile()) {
