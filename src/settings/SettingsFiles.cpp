@@ -8,9 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtDebug>
 #include <cmath>
+
+#include "common/SafeWrite.h"
 
 namespace harumoa {
 
@@ -100,10 +101,7 @@ void WriteSettingsFile(const QString& path, const std::vector<QVariantList>& lin
     if (!QFileInfo(path).absoluteDir().exists()) throw Failure::WithCode(ErrorCode::PathNotFound);
     QByteArray content;
     for (const QVariantList& line : lines) content += SettingsLine(line);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw Failure::WithCode(ErrorCode::PathFileAccessError);
-    if (file.write(content) != content.size()) throw Failure::WithCode(ErrorCode::DiskFull);
-    if (!file.commit()) throw Failure::WithCode(ErrorCode::PermissionDenied);
+    WriteWholeFile(path, content);
 }
 
 std::optional<qint64> SettingsInteger(const QString& value, qint64 lowest, qint64 highest) {
