@@ -82,17 +82,21 @@ std::unique_ptr<QLockFile> LockAt(const QString& path) {
 bool SingleInstance::IsOnlyCopy() {
     if (held_) return true;
     // The lock lives in the program folder itself, so every way of reaching
-    // the folder and every environment meets the same lock. A folder that
-    // cannot be written gets one in the temporary folder, named after the
+    // the folder and every environment meets the same lock. A folder where
+    // no file can be made gets one in the temporary folder, named after the
     // folder's canonical path.
     if (!lock_) {
         QDir().mkpath(ProgramFolder());
         lock_ = LockAt(LockFilePath());
     }
     bool locked = lock_->tryLock(0);
-    if (!locked && lock_->error() == QLockFile::PermissionError) {
+    // Held by another copy is LockFailedError; any other error (read-only
+    // folder, full disk) only means the lock file cannot be made there.
+    if (!locked && lock_->error() != QLockFile::LockFailedError) {
         lock_ = LockAt(FallbackLockFilePath());
         locked = lock_->tryLock(0);
+        // No lock can be made anywhere: this start is not kept from running.
+        if (!locked && lock_->error() != QLockFile::LockFailedError) locked = true;
     }
     if (!locked) {
         TellFirstCopy();
