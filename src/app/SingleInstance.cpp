@@ -8,6 +8,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSysInfo>
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace harumoa {
@@ -70,6 +73,17 @@ QString SingleInstance::ServerName() const { return LockFolder() + key_ + QStrin
 
 namespace {
 
+// Whether the lock file names a process that still runs (on this machine;
+// a lock of another machine counts as held).
+bool HeldByLivingProcess(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application)) return false;
+    if (host != QSysInfo::machineHostName()) return true;
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
 std::unique_ptr<QLockFile> LockAt(const QString& path) {
     auto lock = std::make_unique<QLockFile>(path);
     // Only a lock of a process that is gone is stale, however old it is.
@@ -90,9 +104,11 @@ bool SingleInstance::IsOnlyCopy() {
         lock_ = LockAt(LockFilePath());
     }
     bool locked = lock_->tryLock(0);
-    // Held by another copy is LockFailedError; any other error (read-only
-    // folder, full disk) only means the lock file cannot be made there.
-    if (!locked && lock_->error() != QLockFile::LockFailedError) {
+    // Held by another copy is LockFailedError with a living holder; any other
+    // error (read-only folder, full disk), or the lock of an ended copy that
+    // cannot be removed (read-only folder), only means the lock cannot be
+    // taken there.
+    if (!locked && (lock_->error() != QLockFile::LockFailedError || !HeldByLivingProcess(*lock_))) {
         lock_ = LockAt(FallbackLockFilePath());
         locked = lock_->tryLock(0);
         // No lock can be made anywhere: this start is not kept from running.
