@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "transfer/ExportCommand.h"
+
 namespace harumoa {
 
 namespace {
@@ -27,6 +29,7 @@ void PrintHelp(QTextStream& out) {
 const QList<CommandLineCommand>& CommandLineCommands() {
     // Each command adds itself here.
     static const QList<CommandLineCommand> commands = {
+        {QStringLiteral("export"), ExportUsage, ExportSummary, RunExportCommand},
     };
     return commands;
 }
