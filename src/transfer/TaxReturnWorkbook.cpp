@@ -4,6 +4,7 @@
 #include "common/Failure.h"
 #include "common/OpenOutput.h"
 #include "common/Paths.h"
+#include "common/SafeWrite.h"
 #include "common/SharedState.h"
 #include "common/ValueHelpers.h"
 #include "grid/Grid.h"
@@ -168,11 +169,7 @@ void WriteTaxReturnTemplate(const QString& path) {
         Check(closed);
     }
 
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(scratchPath).toStdString()),
-                            std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-    if (error) throw Failure::WithCode(ErrorCode::PathFileAccessError);
-    scratch.setAutoRemove(false);
+    CommitArchive(scratchPath, path);
 }
 
 bool EnsureTaxReturnTemplate(SharedState& state) {
