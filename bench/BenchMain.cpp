@@ -300,6 +300,7 @@ private:
             if (!list.Visible()) PressToolbar(screen, ToolbarItem::RecordList);
             row = 1;
             while (row < list.Rows() && list.RowHidden(row)) ++row;
+            entry.VSFlexGrid8.SetTopRow(row);
             ClickCell(*screen.VSFlexGrid8, row, 3);
         };
         Time("overwrite (上書保存)", showRow, [&] { PressToolbar(screen, ToolbarItem::Overwrite); });
