@@ -141,6 +141,21 @@ void ClickCell(GridView& view, int row, int col) {
     Settle();
 }
 
+// Replaces the text of a box as typing would (the screens follow edits, not
+// texts set by the program).
+void Type(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(box, &release);
+    }
+    if (box->text() != text) qFatal("typing into %s gave %s", qPrintable(box->objectName()), qPrintable(box->text()));
+}
+
 double PeakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -245,20 +260,25 @@ private:
         });
         Time("keyword search (全検索)", [&] {
             showAll();
-            screen.Text1->setText(QStringLiteral("ＭＲＩ"));
+            Type(screen.Text1, QStringLiteral("ＭＲＩ"));
         }, [&] { Click(screen.Label1[1]); });
+        if (view.VSFlexGrid1.VisibleRowCount() >= view.VSFlexGrid1.Rows()) qFatal("the search hid nothing");
         Time("header sort", showAll, [&] { ClickCell(*screen.VSFlexGrid1, 0, 5); });
         Time("重複 (duplicate finder)", [&] {
             showAll();
-            screen.Text1->setText(QStringLiteral("重複"));
+            Type(screen.Text1, QStringLiteral("重複"));
         }, [&] { Click(screen.Label1[1]); });
+        bool coloured = false;
+        for (int r = 1; r < view.VSFlexGrid1.Rows() && !coloured; ++r)
+            coloured = view.VSFlexGrid1.HasCellBackColour(r, 2);
+        if (!coloured) qFatal("the duplicate finder coloured nothing");
         Time("totals line", [] {}, [&] {
             UpdateTotalsLine(view);
             Settle();
         });
 
         // The outputs of the current year.
-        screen.Text1->clear();
+        Type(screen.Text1, QString());
         showAll();
         emit screen.Combo1->activated(yearItem);
         Settle();
