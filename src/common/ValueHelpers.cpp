@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -31,7 +32,33 @@ QString FormatYen(double value) {
     return (amount.isEmpty() ? QStringLiteral("0") : amount) + u'円';
 }
 
+namespace {
+
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Digits only, few enough to be exact in a double: the amounts and record
+// numbers that fill the grids, answered without a regular expression.
+bool IsPlainDigits(const QString& text) {
+    return !text.isEmpty() && text.size() <= 15 && std::all_of(text.begin(), text.end(), IsAsciiDigit);
+}
+
+double PlainDigitsValue(const QString& text) {
+    qint64 value = 0;
+    for (const QChar c : text) value = value * 10 + (c.unicode() - u'0');
+    return double(value);
+}
+
+// Whether a number can start at c (after any blanks): a sign, a digit or a point.
+bool CanStartNumber(QChar c) { return IsAsciiDigit(c) || c == u'+' || c == u'-' || c == u'.'; }
+
+}  // namespace
+
 double LeadingNumber(const QString& text) {
+    if (IsPlainDigits(text)) return PlainDigitsValue(text);
+    const auto start = std::find_if(text.begin(), text.end(), [](QChar c) {
+        return c != u' ' && c != u'\t' && c != u'\n' && c != u'\r';
+    });
+    if (start == text.end() || !CanStartNumber(*start)) return 0.0;
     QString compact;
     for (const QChar c : text)
         if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') compact += c;
@@ -50,6 +77,13 @@ double LeadingNumber(const QString& text) {
 }
 
 bool IsNumericText(const QString& text) {
+    if (IsPlainDigits(text)) return true;
+    // After blanks (the ASCII ones the expression's \s stands for) a number
+    // starts with a sign, a digit or a point; most texts fail right there.
+    const auto start = std::find_if(text.begin(), text.end(), [](QChar c) {
+        return c != u' ' && !(c >= u'\t' && c <= u'\r');
+    });
+    if (start == text.end() || !CanStartNumber(*start)) return false;
     static const QRegularExpression numeric(
         QStringLiteral("^\\s*[+-]?(\\d[\\d,]*\\.?\\d*|\\.\\d+)\\s*$"));
     return numeric.match(text).hasMatch();
@@ -100,6 +134,23 @@ std::optional<qint64> ParseAmountText(const QString& text) {
 }
 
 std::optional<QDate> ParseDateText(const QString& text) {
+    // The form the records hold, yyyy/mm/dd, read directly.
+    if (text.size() == 10 && text[4] == u'/' && text[7] == u'/') {
+        const auto digits = [&](int from, int count) {
+            int value = 0;
+            for (int i = from; i < from + count; ++i) {
+                if (!IsAsciiDigit(text[i])) return -1;
+                value = value * 10 + (text[i].unicode() - u'0');
+            }
+            return value;
+        };
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0) {
+            const QDate date(year, month, day);
+            if (!date.isValid()) return std::nullopt;
+            return date;
+        }
+    }
     static const QRegularExpression form(QStringLiteral(
         "^\\s*(\\d{4})(?:/(\\d{1,2})/(\\d{1,2})|-(\\d{1,2})-(\\d{1,2})|年(\\d{1,2})月(\\d{1,2})日)\\s*$"));
     const QRegularExpressionMatch m = form.match(text);

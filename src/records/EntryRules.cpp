@@ -480,7 +480,7 @@ void PrepareEntryScreen(SharedState& state, EntryControls& controls,
     ChooseFacilityKind(state, controls, EntryState::MedicalInstitution);
     SetAmountLabels(state, controls, EntryState::MedicalInstitution);
 
-    Guarded(state, EntryStartLabel, [&] { BuildExpenseKeyList(state); });
+    Guarded(state, EntryStartLabel, [&] { BuildExpenseKeyListFromRecordList(state); });
 
     // The first record of the file, or empty inputs.
     Grid& list = entry.VSFlexGrid8;

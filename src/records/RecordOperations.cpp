@@ -209,6 +209,26 @@ QString ExpenseKey(const EntryState& entry) {
 
 void BuildExpenseKeyList(SharedState& state) { state.ExpenseKeyList = ReadExpenseKeys(state); }
 
+void BuildExpenseKeyListFromRecordList(SharedState& state) {
+    namespace Col = RecordListColumn;
+    const Grid& list = state.Entry.VSFlexGrid8;
+    const int count = OpenedRecordFile(state, FileKind::Expense).Count();
+    bool inRecordOrder = list.Cols() == Col::Count && list.Rows() == count + 1;
+    for (int r = 1; r <= count && inRecordOrder; ++r)
+        inRecordOrder = list.TextMatrix(r, Col::RecordNo) == QString::number(r);
+    if (!inRecordOrder) {
+        BuildExpenseKeyList(state);
+        return;
+    }
+    // Columns 1–10 hold the ten texts in input order.
+    std::vector<QString> keys(size_t(count + SpareKeyEntries + 1));
+    for (int r = 1; r <= count; ++r)
+        keys[size_t(r)] = ExpenseKey(list.TextMatrix(r, EntryState::PaymentDate), list.TextMatrix(r, EntryState::Person),
+                                     list.TextMatrix(r, EntryState::FacilityName),
+                                     list.TextMatrix(r, EntryState::Department));
+    state.ExpenseKeyList = std::move(keys);
+}
+
 void GrowExpenseLists(SharedState& state, int lastRecordNo) {
     const size_t wanted = size_t(std::max(lastRecordNo, 0) + SpareKeyEntries + 1);
     if (state.ExpenseKeyList.size() < wanted) state.ExpenseKeyList.resize(wanted);

@@ -47,6 +47,10 @@ QString ExpenseKey(const EntryState& entry);
 // entry n the key of record n (deleted records included). Failures of the
 // record file pass to the caller.
 void BuildExpenseKeyList(SharedState& state);
+// The same list taken from the record list when that holds every record of
+// the file in record order (as right after its build, at start-up), so the
+// file is not read a second time; otherwise read from the file.
+void BuildExpenseKeyListFromRecordList(SharedState& state);
 // Grows ExpenseKeyList and RecordRowMap, keeping their contents, so that they
 // hold entries up to lastRecordNo + 100. Never shrinks them.
 void GrowExpenseLists(SharedState& state, int lastRecordNo);
