@@ -2,6 +2,7 @@
 
 #include "common/ProgramInfo.h"
 #include "transfer/ExportCommand.h"
+#include "transfer/SummaryCommand.h"
 
 namespace harumoa {
 
@@ -28,6 +29,7 @@ const QList<CommandLineCommand>& CommandLineCommands() {
     // Each command adds itself here.
     static const QList<CommandLineCommand> commands = {
         {QStringLiteral("export"), ExportUsage, ExportSummary, RunExportCommand},
+        {QStringLiteral("summary"), SummaryUsage, SummarySummary, RunSummaryCommand},
     };
     return commands;
 }

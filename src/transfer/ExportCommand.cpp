@@ -1,5 +1,6 @@
 #include "ExportCommand.h"
 
+#include "CommandLineData.h"
 #include "CsvOutputs.h"
 #include "NtaForm.h"
 #include "Totals.h"
@@ -7,103 +8,13 @@
 #include "cli/CommandLine.h"
 #include "common/Failure.h"
 #include "common/SharedState.h"
-#include "records/RecordList.h"
-#include "settings/SettingsFiles.h"
-#include "store/RecordFiles.h"
-#include "store/SampleData.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace harumoa {
 
 namespace {
-
-// The port for operations run without a window: questions are answered No,
-// nothing is opened, and every message is kept so a failure can be told.
-class CommandLineUi : public Ui {
-public:
-    CommandLineUi() : Ui(QStringLiteral("Harumoa")) {}
-    void ShowNotice(const QString&, double) override {}
-    void ShowMouseHelp(const QString&) override {}
-    void WaitSeconds(double) override {}
-    int OpenDocument(const QString&) override { return ShellResult::NoAssociation; }
-    int OpenWebAddress(const QString&) override { return ShellResult::NoAssociation; }
-    int ShowFolder(const QString&) override { return ShellResult::NoAssociation; }
-    int StartProgram(const QString&) override { return ShellResult::NoAssociation; }
-    QString ChooseFile(const QString&, const QString&, const QString&) override { return {}; }
-    QDateTime Now() const override { return QDateTime::currentDateTime(); }
-
-    QStringList messages;
-
-protected:
-    MessageAnswer ShowMessage(const QString& text, MessageIcon, MessageButtons buttons,
-                              const QString&) override {
-        messages.append(text);
-        return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
-    }
-};
-
-// A failure that ends the command with one line on stderr.
-struct CommandFailure {
-    int status;
-    QString line;
-};
-
-[[noreturn]] void Fail(const QString& line, int status = 1) { throw CommandFailure{status, line}; }
-
-// The first line of a message box text (its lines are joined with CR).
-QString FirstLine(const QString& text) {
-    return text.split(u'\r', Qt::SkipEmptyParts).value(0).trimmed();
-}
-
-// The data folder: --data, else the data set the program last showed
-// (データ区分.csv: 1 sample, 2 user; the sample set when it says nothing).
-QString ChosenDataFolder(const QStringList& arguments, QString& name) {
-    bool given = false;
-    const QString data = OptionValue(arguments, QStringLiteral("--data"), &given);
-    if (given) {
-        name = data;
-        if (data == QStringLiteral("sample")) return SampleDataFolder();
-        if (data == QStringLiteral("user")) return UserDataFolder();
-        Fail(QStringLiteral("--data takes sample or user, not \"%1\"").arg(data), 2);
-    }
-    qint64 mode = 1;
-    try {
-        const auto lines = ReadSettingsFile(SettingsFilePath(SettingsFileName::DataMode));
-        if (!lines.empty() && !lines.front().isEmpty())
-            mode = SettingsInteger(lines.front().front(), 1, 2).value_or(1);
-    } catch (const Failure&) {
-    }
-    name = mode == 2 ? QStringLiteral("user") : QStringLiteral("sample");
-    return mode == 2 ? UserDataFolder() : SampleDataFolder();
-}
-
-// The transfer grid of the data set, narrowed to the year as the screen's
-// year list does, sorted by date with undated rows hidden.
-void ShowYear(SharedState& state, CommandLineUi& ui, TransferState& view, const QString& dataName,
-              int year) {
-    if (!QFileInfo::exists(state.DataFolder + RecordFileName(FileKind::Expense))) {
-        if (dataName != QStringLiteral("sample"))
-            Fail(QStringLiteral("no payment records in %1").arg(state.DataFolder));
-        // As at the program's first start: the sample household is written.
-        WriteSampleDataSet(state);
-    }
-    SetVsgridRecordList(state);
-    S転送データ表示(state, view);
-    if (!ui.messages.isEmpty()) Fail(QStringLiteral("cannot read the records: %1").arg(FirstLine(ui.messages.front())));
-    const QString yearText = QString::number(year);
-    if (!view.Combo1Items.contains(yearText)) {
-        QStringList years = view.Combo1Items;
-        years.removeAll(AllYears);
-        years.sort();
-        Fail(QStringLiteral("no payments dated %1 in the %2 data (years there: %3)")
-                 .arg(yearText, dataName, years.isEmpty() ? QStringLiteral("none") : years.join(u' ')));
-    }
-    ChooseYear(state, view, yearText);
-    SortByDateHidingOthers(view.VSFlexGrid1);
-}
 
 QString WriteFailure(const QString& path, const Failure& failure) {
     if (failure.Code() == ErrorCode::PathNotFound)
