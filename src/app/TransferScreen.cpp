@@ -1,5 +1,6 @@
 #include "TransferScreen.h"
 
+#include "DeductionEstimatePanel.h"
 #include "PictureButton.h"
 
 #include "GridView.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 
@@ -170,6 +172,11 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
     totalsFont.setBold(true);
     Label5->setFont(totalsFont);
     Watch(Label5, nullptr, TransferHelp::TotalsLine);
+    EstimateButton = new QPushButton(QStringLiteral("控除の見積り"), this);
+    EstimateButton->setObjectName(QStringLiteral("EstimateButton"));
+    Watch(EstimateButton, nullptr,
+          QStringLiteral("転送する支払いから、医療費控除とセルフメディケーション控除の見込み額を計算します。"));
+    connect(EstimateButton, &QPushButton::clicked, this, &TransferScreen::OpenEstimatePanel);
 
     Text6 = new QLabel(this);
     Text6->setObjectName(QStringLiteral("Text6"));
@@ -315,7 +322,24 @@ void TransferScreen::Arrange() {
     const int width = std::max(0, PixelsToTwips(this->width(), this) - left - GridMargin);
     const int height = std::max(0, PixelsToTwipsY(this->height(), this) - top - GridMargin);
     grid.Move(left, top, width, height);
-    Label5->setGeometry(TwipsRect(left, top + height + 150, std::max(width, 8000), 400, this));
+    constexpr int EstimateButtonWidth = 1800;
+    const int totalsWidth = std::max(width, 8000) - EstimateButtonWidth - 100;
+    Label5->setGeometry(TwipsRect(left, top + height + 150, totalsWidth, 400, this));
+    EstimateButton->setGeometry(TwipsRect(left + totalsWidth + 100, top + height + 150, EstimateButtonWidth, 400, this));
+}
+
+int TransferScreen::EstimateYear() const {
+    bool picked = false;
+    const int year = view_.Combo1Text.toInt(&picked);
+    if (picked && year > 0) return year;
+    return state_.DisplayYear > 0 ? state_.DisplayYear : state_.ui.Today().year();
+}
+
+void TransferScreen::OpenEstimatePanel() {
+    if (!EstimatePanel) EstimatePanel = new DeductionEstimatePanel(state_, this);
+    EstimatePanel->ShowYear(view_.VSFlexGrid1, EstimateYear());
+    EstimatePanel->show();
+    EstimatePanel->raise();
 }
 
 void TransferScreen::PrepareToShow() {

@@ -23,10 +23,12 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace harumoa {
 
+class DeductionEstimatePanel;
 class GridView;
 struct SharedState;
 
@@ -62,6 +64,8 @@ public:
     QGroupBox* Frame2 = nullptr;  // 出力項目選択
     std::array<QRadioButton*, 4> Option1{};
     QLabel* Label5 = nullptr;  // totals line
+    QPushButton* EstimateButton = nullptr;  // opens the deduction estimate
+    DeductionEstimatePanel* EstimatePanel = nullptr;  // made at the first press
     QLabel* Text6 = nullptr;   // notice while a CSV is written
     QLabel* Text2 = nullptr;   // "file in use" note
 
@@ -84,6 +88,9 @@ private:
     void OnYearPicked(int index);
     void OnGridMouseDown(Qt::MouseButton button, int row, int col);
     void OnOutputButton(int index);
+    // The year of the estimate: the year picked in the year list, else the display year.
+    int EstimateYear() const;
+    void OpenEstimatePanel();
 
     SharedState& state_;
     TransferState view_;
