@@ -79,10 +79,10 @@ private slots:
         const int year = QDate::currentDate().year();
         const std::vector<EstimatePayment> payments = SamplePayments(year);
         QVERIFY(!payments.empty());
-        // Tick the content of a payment with medicine as self-medication.
+        // Tick the content of one payment as self-medication.
         QString ticked;
         for (const EstimatePayment& p : payments)
-            if (p.Categories[1] > 0) ticked = p.Content;
+            if (!p.Content.isEmpty()) ticked = p.Content;
         QVERIFY(!ticked.isEmpty());
         SaveSelfMedicationKeywords({ticked});
         SaveYearIncome(year, {std::nullopt, 1950000});
