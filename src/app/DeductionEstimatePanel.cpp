@@ -132,7 +132,9 @@ void DeductionEstimatePanel::Recompute() {
         lines.append(name + QStringLiteral("　") + FormatYen(double(yen)));
     }
     FiguresLabel->setText(lines.join(u'\n'));
-    AdviceLabel->setText(EstimateAdvice(estimate_, total.has_value()).join(u'\n'));
+    QStringList advice = EstimateAdvice(estimate_, total.has_value());
+    advice.removeAll(EstimateNote);  // NoteLabel below shows it once
+    AdviceLabel->setText(advice.join(u'\n'));
 }
 
 }  // namespace harumoa
