@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libxlsxwriter-dev libzip-dev libpugixml-dev
   fonts-noto-cjk
   xvfb xauth
   python3 python3-openpyxl
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

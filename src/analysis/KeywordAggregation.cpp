@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 #include "common/Paths.h"
+#include "common/SafeWrite.h"
 #include "common/SharedState.h"
 #include "common/TextHelpers.h"
 #include "common/ValueHelpers.h"
@@ -11,7 +12,6 @@
 #include "store/RecordFiles.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVariant>
 #include <algorithm>
 
@@ -401,17 +401,6 @@ namespace {
 
 QString AnalysisFolder(const QString& sub) {
     return ProgramFolder() + QStringLiteral("DB解析出力/") + sub + u'/';
-}
-
-// Writes the whole file beside its name and renames it over, so a failure
-// leaves no cut-off output behind.
-void WriteWholeFile(const QString& path, const QByteArray& bytes) {
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        throw Failure::WithCode(ErrorCode::PathNotFound);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw Failure::WithCode(ErrorCode::PathFileAccessError);
-    if (file.write(bytes) != bytes.size()) throw Failure::WithCode(ErrorCode::DiskFull);
-    if (!file.commit()) throw Failure::WithCode(ErrorCode::PathFileAccessError);
 }
 
 QString NewOutputName(SharedState& state, const QString& folder, const QString& baseName) {

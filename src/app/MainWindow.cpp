@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "AboutDialog.h"
+
 #include "Screens.h"
 
 #include "CommandKeys.h"
@@ -191,6 +193,14 @@ void MainWindow::BuildHelpArea(QWidget* parent) {
     versionLabel_ = new QLabel(MainWindowVersionText(CurrentVersion()), Picture4);
     versionLabel_->setObjectName(QStringLiteral("VersionLabel"));
     row->addWidget(versionLabel_);
+    aboutButton_ = new QPushButton(QStringLiteral("Harumoaについて"), Picture4);
+    aboutButton_->setObjectName(QStringLiteral("AboutButton"));
+    aboutButton_->setFlat(true);
+    aboutButton_->setFocusPolicy(Qt::NoFocus);
+    aboutButton_->setMouseTracking(true);
+    aboutButton_->installEventFilter(this);
+    connect(aboutButton_, &QPushButton::clicked, this, &MainWindow::ShowAbout);
+    row->addWidget(aboutButton_);
 }
 
 void MainWindow::BuildDeveloperPanel(QWidget* parent) {
@@ -461,6 +471,7 @@ void MainWindow::ApplyHighContrast() {
     Label2->setStyleSheet(
         QStringLiteral("color: %1; font-size: 13pt;").arg(ColourName(MenuColour::HelpTextHighContrast)));
     versionLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(ColourName(state_.PaperColour)));
+    aboutButton_->setStyleSheet(QStringLiteral("color: %1;").arg(ColourName(state_.PaperColour)));
     static_cast<MenuBarPicture*>(Picture2)->SetPlain(true, state_.InkColour);
     emit HighContrastRepaint();
 }
@@ -503,6 +514,19 @@ void MainWindow::FinishStartUp() {
     if (QWidget* entry = Screen(1)) entry->show();
 }
 
+QDialog* MainWindow::About() const { return about_.data(); }
+
+void MainWindow::ShowAbout() {
+    if (!about_) {
+        about_ = new AboutDialog(state_, this);
+        about_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // Window-modal without a nested event loop: the main window waits, the
+    // program does not.
+    about_->open();
+    about_->raise();
+}
+
 // ---- Events.
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -519,6 +543,7 @@ MainWindow::Target MainWindow::TargetOf(QObject* object) const {
     if (object == Picture2) return {Target::Bar, 0};
     if (object == Picture4 || object == Label2) return {Target::HelpArea, 0};
     if (object == Label9) return {Target::SampleLabel, 0};
+    if (object == aboutButton_) return {Target::About, 0};
     return {};
 }
 
@@ -551,6 +576,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         state_.ui.ShowMouseHelp(HelpAreaSentence);
         break;
     case Target::SampleLabel: state_.ui.ShowMouseHelp(SampleDataLabelHelp); break;
+    case Target::About: state_.ui.ShowMouseHelp(AboutButtonHelp); break;
     case Target::None: break;
     }
     // Handled here, so the bar beneath does not take the move as its own.

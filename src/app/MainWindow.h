@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 
+class QDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -131,6 +132,11 @@ public:
     void FinishStartUp();
 
     QLabel* VersionLabel() const { return versionLabel_; }
+    // The button in the help area that opens Harumoaについて, and the box
+    // while it is open.
+    QPushButton* AboutButton() const { return aboutButton_; }
+    void ShowAbout();
+    QDialog* About() const;
     NoticeWindow* Form6() const { return form6_; }
 
     // Controls, named as on the window definition (arrays by menu index).
@@ -162,7 +168,7 @@ protected:
 
 private:
     struct Target {
-        enum Kind { None, EntryPicture, EntryCaption, Bar, HelpArea, SampleLabel } kind = None;
+        enum Kind { None, EntryPicture, EntryCaption, Bar, HelpArea, SampleLabel, About } kind = None;
         int index = 0;
     };
     Target TargetOf(QObject* object) const;
@@ -179,6 +185,8 @@ private:
 
     SharedState& state_;
     QLabel* versionLabel_ = nullptr;
+    QPushButton* aboutButton_ = nullptr;
+    QPointer<QDialog> about_;
     NoticeWindow* form6_ = nullptr;
     QWidget* screenArea_ = nullptr;
     std::map<int, ScreenSlot> screens_;

@@ -31,6 +31,8 @@ const MenuEntryInfo* MenuEntryOf(int index);
 QString MenuHelpSentence(int index);
 
 inline const QString HelpAreaSentence = QStringLiteral("マウスヘルプを表示するエリアです。");
+inline const QString AboutButtonHelp =
+    QStringLiteral("Harumoaのバージョン、ライセンス、データの保存先を表示します。");
 inline const QString SampleDataLabelText = QStringLiteral("サンプルデータ表示中");
 inline const QString SampleDataLabelHelp = QStringLiteral(
     "現在のデータベースはサンプルデータです。マスター登録画面でユーザーデータとの切換えが出来ます。");

@@ -4,6 +4,7 @@
 
 #include "GridView.h"
 #include "Twips.h"
+#include "common/ProgramFiles.h"
 #include "common/SharedState.h"
 #include "master/MasterLists.h"
 #include "settings/Backup.h"

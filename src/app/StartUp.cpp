@@ -3,9 +3,11 @@
 #include "MainWindow.h"
 #include "NoticeWindow.h"
 #include "SingleInstance.h"
+#include "Twips.h"
 #include "calendar/CalendarDisplay.h"
 #include "calendar/HolidayTable.h"
 #include "common/Paths.h"
+#include "common/SafeWrite.h"
 #include "common/SharedState.h"
 #include "common/Version.h"
 #include "records/RecordOperations.h"
@@ -18,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 
 namespace harumoa {
 
@@ -61,6 +64,15 @@ bool StartUpRoutine::Run() {
         return false;
     }
 
+    // What an interrupted save of an earlier run left behind (this copy is
+    // the only one on the program folder now).
+    const bool writable = FolderIsWritable(ProgramFolder());
+    if (runs_ == 1 && writable) RemoveInterruptedWrites(ProgramFolder());
+    // A read-only program folder is said once; what can be read is shown and
+    // nothing is written at the start.
+    if (runs_ == 1 && !writable)
+        state_.ui.Message(ReadOnlyFolderMessage + ProgramFolder(), MessageIcon::Information);
+
     // 4. Shared colours.
     state_.InkColour = Rgb(1, 1, 1);
     state_.PaperColour = Rgb(255, 255, 255);
@@ -68,7 +80,13 @@ bool StartUpRoutine::Run() {
 
     // 5. Settings files, and the remembered window position.
     const SettingsReadResult settings = ReadSettings(state_);
-    window_.ApplyGeometryTwips(settings.Geometry);
+    // A remembered place out of the screen's reach, or a size larger than the
+    // screen, gives way to the default.
+    const WindowGeometry& g = settings.Geometry;
+    const QScreen* screen = window_.screen();
+    const bool fits = !screen || WindowFitsScreen(TwipsRect(g.Left, g.Top, g.Width, g.Height, &window_),
+                                                  screen->availableGeometry());
+    window_.ApplyGeometryTwips(fits ? g : DefaultWindowGeometry);
 
     // 6. The notice window, not blocking.
     notice.PlaceOnScreen();
@@ -83,9 +101,10 @@ bool StartUpRoutine::Run() {
     // When the set cannot be written the failure is reported and the start
     // goes on (running again would only fail again).
     bool ranInside = false;
-    if (!QFileInfo::exists(SampleDataFolder() + RecordFileName(FileKind::Family))) {
+    // A set that an interrupted first start left incomplete is written again.
+    if (writable && !SampleDataSetIsComplete()) {
         const bool written = Guarded(state_, StartUpLabel, [&] { WriteSampleDataSet(state_); });
-        if (written && QFileInfo::exists(SampleDataFolder() + RecordFileName(FileKind::Family))) {
+        if (written && SampleDataSetIsComplete()) {
             ranInside = true;
             if (!Run()) return false;
         }
@@ -93,7 +112,7 @@ bool StartUpRoutine::Run() {
 
     // The tax-return template the transfer screen fills: Harumoa writes its
     // own when none is there.
-    EnsureTaxReturnTemplate(state_);
+    if (writable) EnsureTaxReturnTemplate(state_);
 
     // 9. High contrast, menu colours and layout.
     ReadHighContrast(state_);

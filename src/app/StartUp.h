@@ -22,6 +22,9 @@ inline const QString AlreadyRunningMessage =
     QStringLiteral("このアプリケーションは　すでに起動されています。");
 // Error-report label of the start-up's own file work (the sample set).
 inline const QString StartUpLabel = QStringLiteral("StartUp");
+// Shown once at a start on a program folder that cannot be written.
+inline const QString ReadOnlyFolderMessage =
+    QStringLiteral("プログラムフォルダに書き込めません。\rデータの表示はできますが、保存・出力はできません。\r");
 
 // Step 15: the data-entry screen's date labels for today and the display
 // year (only a year in 2011..2035 replaces today's year in the year label).

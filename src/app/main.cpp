@@ -1,6 +1,7 @@
 #include "DisplayCheck.h"
 #include "GridModel.h"
 #include "MainWindow.h"
+#include "ProgramLook.h"
 #include "QtUi.h"
 #include "SingleInstance.h"
 #include "StartUp.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Harumoa"));
     QApplication::setApplicationVersion(QStringLiteral(HARUMOA_VERSION_TEXT));
+    harumoa::ApplyProgramLook(app);
     QFont font(harumoa::ScreenFontFamily(QStringLiteral("Meiryo UI")));
     font.setPointSize(10);
     QApplication::setFont(font);

@@ -1,14 +1,13 @@
 #include "CommandLine.h"
 
+#include "common/ProgramInfo.h"
+
 namespace harumoa {
 
 namespace {
 
-const QString ProgramName = QStringLiteral("Harumoa");
-
 void PrintHelp(QTextStream& out) {
-    out << ProgramName << QStringLiteral(" ") << QStringLiteral(HARUMOA_VERSION_TEXT)
-        << QStringLiteral(" — 医療費控除のための医療費の記録と集計\n\n");
+    out << ProgramVersionLine() << QStringLiteral(" — ") << ProgramPurpose << QStringLiteral("\n\n");
     out << QStringLiteral("Usage:\n");
     out << QStringLiteral("  ") << ProgramName << QStringLiteral("                 start the program window\n");
     out << QStringLiteral("  ") << ProgramName << QStringLiteral(" --help          show this help\n");
@@ -49,7 +48,7 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
         return 0;
     }
     if (first == QLatin1String("--version") || first == QLatin1String("-v")) {
-        out << ProgramName << QLatin1Char(' ') << QStringLiteral(HARUMOA_VERSION_TEXT) << QLatin1Char('\n');
+        out << ProgramVersionLine() << QLatin1Char('\n');
         return 0;
     }
     for (const CommandLineCommand& command : CommandLineCommands())

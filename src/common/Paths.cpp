@@ -2,11 +2,11 @@
 
 #include "ErrorReport.h"
 #include "Failure.h"
+#include "SafeWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace harumoa {
 
@@ -82,17 +82,13 @@ void CopyFileOrThrow(const QString& source, const QString& destination) {
         throw Failure::WithCode(ErrorCode::FileNotFound);
     if (!QFileInfo(destination).absoluteDir().exists())
         throw Failure::WithCode(ErrorCode::PathNotFound);
+    // A folder cannot be replaced by the copy (70, as the system's copy says).
+    if (QFileInfo(destination).isDir()) throw Failure::WithCode(ErrorCode::PermissionDenied);
+    const QByteArray content = in.readAll();
+    if (in.error() != QFileDevice::NoError) throw Failure::WithCode(ErrorCode::DeviceIoError);
     // Written beside the destination and renamed over it, so a failed copy
     // leaves the earlier destination as it was.
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) throw Failure::WithCode(ErrorCode::PermissionDenied);
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            throw Failure::WithCode(ErrorCode::DeviceIoError);
-        if (out.write(chunk) != chunk.size()) throw Failure::WithCode(ErrorCode::DiskFull);
-    }
-    if (!out.commit()) throw Failure::WithCode(ErrorCode::PermissionDenied);
+    WriteWholeFile(destination, content);
 }
 
 bool CopyFile(Ui& ui, MessageLineArray& lines, const QString& source, const QString& destination) {

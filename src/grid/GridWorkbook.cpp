@@ -2,6 +2,7 @@
 
 #include "Grid.h"
 #include "common/Failure.h"
+#include "common/SafeWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,13 +159,7 @@ QString SaveGridWorkbook(const Grid& grid, const QString& path, const QString& s
         }
     }
 
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(scratchPath).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target).toStdString()), error);
-    if (error) {
-        QFile::remove(scratchPath);
-        throw Failure::WithCode(ErrorCode::PathFileAccessError);
-    }
+    CommitArchive(scratchPath, target);
     return target;
 }
 

@@ -6,6 +6,7 @@
 #include "common/ValueHelpers.h"
 #include "store/RecordFiles.h"
 #include "store/SampleData.h"
+#include "store/TextCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -637,6 +638,18 @@ bool FindDuplicateRows(SharedState& state, MasterState& master, MasterList list)
     return false;
 }
 
+namespace {
+
+// Every cell text of the table below its header row.
+QStringList TableTexts(const Grid& grid) {
+    QStringList texts;
+    for (int row = 1; row < grid.Rows(); ++row)
+        for (int col = 0; col < grid.Cols(); ++col) texts.append(grid.TextMatrix(row, col));
+    return texts;
+}
+
+}  // namespace
+
 void SaveList(SharedState& state, MasterState& master) {
     const MasterList list = master.Shown;
     Grid& grid = master.ShownTable();
@@ -660,6 +673,7 @@ void SaveList(SharedState& state, MasterState& master) {
             if (!CheckKeywordsPresent(state, grid, list)) return;
             break;
         }
+        if (!ConfirmStorableTexts(state, TableTexts(grid))) return;
         written = WriteChangedRows(state, grid, list);
         completed = true;
     });

@@ -8,6 +8,7 @@
 #include "records/PickLists.h"
 #include "records/RecordList.h"
 #include "store/Cp932.h"
+#include "store/TextCheck.h"
 
 #include <limits>
 #include <optional>
@@ -187,6 +188,7 @@ bool CheckEntry(SharedState& state, int mode) {
         ShowMessage(state, {fault, QStringLiteral("見直しをお願いします。")}, MessageIcon::Error);
         return false;
     }
+    if (!ConfirmStorableTexts(state, QStringList(entry.Text1.begin(), entry.Text1.end()))) return false;
     SaveRecord(state, mode);
     return true;
 }

@@ -1,14 +1,10 @@
 #include "Restart.h"
 
-#include "common/Paths.h"
+#include "common/ProgramFiles.h"
 
 #include <QFileInfo>
 
 namespace harumoa {
-
-QString MainProgramPath(const QString& ownFolder) {
-    return WithBackslash(ownFolder) + MainProgramFileName;
-}
 
 void RestartMainProgram(Ui& ui, MessageLineArray& lines, const QString& ownFolder) {
     const QString path = MainProgramPath(ownFolder);

@@ -1,4 +1,5 @@
 #include "DisplayCheck.h"
+#include "ProgramLook.h"
 #include "QtUi.h"
 #include "Restart.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Restova"));
     QApplication::setApplicationVersion(QStringLiteral(HARUMOA_VERSION_TEXT));
+    harumoa::ApplyProgramLook(app);
     harumoa::QtUi ui(QStringLiteral("Restova"));
     harumoa::MessageLineArray lines;
     harumoa::RestartMainProgram(ui, lines, QApplication::applicationDirPath());

@@ -43,10 +43,21 @@ void BackupUserData(SharedState& state) {
     }
     CloseAllFiles(state);
     const QString source = UserDataFolder();
+    QStringList failed;
     for (FileKind kind : CurrentFileKinds) {
         const QString name = RecordFileName(kind);
         if (!QFileInfo(source + name).isFile()) continue;
-        CopyFile(state.ui, state.MessageLines, source + name, folder + name);
+        if (!CopyFile(state.ui, state.MessageLines, source + name, folder + name)) failed.append(name);
+    }
+    // Success is announced only when every file reached the backup.
+    if (!failed.isEmpty()) {
+        state.ui.Message(state.MessageLines.Compose({QStringLiteral("ユーザーデータのバックアップは完了していません。"),
+                                                     QStringLiteral("コピーできなかったファイル"),
+                                                     failed.join(u' '),
+                                                     QStringLiteral("元のデータはそのまま残っています。"),
+                                                     QStringLiteral("バックアップ先"), folder}),
+                         MessageIcon::Error);
+        return;
     }
     state.ui.Message(state.MessageLines.Compose({QStringLiteral("ユーザーデータのバックアップ完了しました。"),
                                                  QStringLiteral("バックアップ先"), folder}),

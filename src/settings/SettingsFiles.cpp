@@ -189,9 +189,6 @@ void NoteDamaged(SettingsReadResult& result, const QString& fileName) {
     result.DamagedFiles.append(fileName);
 }
 
-constexpr qint64 Int32Lowest = -2147483647 - 1;
-constexpr qint64 Int32Highest = 2147483647;
-
 }  // namespace
 
 SettingsReadResult ReadSettings(SharedState& state) {
@@ -211,8 +208,8 @@ SettingsReadResult ReadSettings(SharedState& state) {
 
     const WindowGeometry g = DefaultWindowGeometry;
     create(SettingsFileName::WindowPosition, {{g.Left, g.Top, g.Width, g.Height}});
-    if (const auto numbers =
-            ReadIntegers(SettingsFileName::WindowPosition, 4, Int32Lowest, Int32Highest);
+    if (const auto numbers = ReadIntegers(SettingsFileName::WindowPosition, 4,
+                                          -WindowPositionLimit, WindowPositionLimit);
         numbers && (*numbers)[2] > 0 && (*numbers)[3] > 0) {
         result.Geometry = {int((*numbers)[0]), int((*numbers)[1]), int((*numbers)[2]),
                            int((*numbers)[3])};
@@ -263,6 +260,11 @@ std::optional<qint16> ReadDisplayYearFile() {
     qWarning("Harumoa: the settings file %s holds no year; today's year is shown",
              qPrintable(SettingsFileName::DisplayYear));
     return std::nullopt;
+}
+
+bool WindowFitsScreen(const QRect& window, const QRect& available) {
+    return window.width() > 0 && window.height() > 0 && window.width() <= available.width() &&
+           window.height() <= available.height() && available.contains(window.topLeft());
 }
 
 std::optional<WindowGeometry> StoredWindowGeometry(WindowState windowState,

@@ -13,6 +13,7 @@
 
 #include "common/SharedState.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -81,6 +82,16 @@ struct WindowGeometry {
 inline constexpr WindowGeometry DefaultWindowGeometry{400, 400, 16200, 11200};
 
 enum class WindowState { Normal, Maximized, Minimized };
+
+// Whether a remembered window (in pixels) can be used on a screen with this
+// available area: no larger than the area and its top-left corner inside it.
+// Anything else (a damaged file, a screen that went away) gives the default
+// geometry, so the window is never placed out of reach or made huge.
+bool WindowFitsScreen(const QRect& window, const QRect& available);
+
+// The bounds of the remembered position and size in twips; a value outside
+// them makes 画面座標.csv count as damaged.
+inline constexpr qint64 WindowPositionLimit = 1'000'000;
 
 // The default favourite pages (entries 1..5).
 std::array<SharedState::FavouritePage, 6> DefaultFavouritePages();

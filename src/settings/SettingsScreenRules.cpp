@@ -50,19 +50,16 @@ void OpenUserManual(SharedState& state) {
     }
 }
 
-QString RestartProgramPath(const QString& programFolder) {
-    return WithBackslash(programFolder) + QStringLiteral("Restova");
-}
-
 RestartOutcome HighContrastRestart(SharedState& state, const QString& restartProgram) {
     ReadHighContrast(state);
-    const QString shortcut = QStringLiteral("左Shift 左Alt + PrintScreen　を押します。");
+    // The desktop's own setting takes the place of a Windows key combination.
+    const QString shortcut = QStringLiteral("デスクトップの設定（アクセシビリティ）で切り替えます。");
     const QString shown =
         state.IsHighContrast()
-            ? state.MessageLines.Compose({QStringLiteral("Windows画面のハイコントラストは ONです。"),
+            ? state.MessageLines.Compose({QStringLiteral("デスクトップ画面のハイコントラストは ONです。"),
                                           QStringLiteral("解除するには"), shortcut})
-            : state.MessageLines.Compose({QStringLiteral("Windows画面はノーマルです。"),
-                                          QStringLiteral("Windows画面をハイコントラストにするには"),
+            : state.MessageLines.Compose({QStringLiteral("デスクトップ画面はノーマルです。"),
+                                          QStringLiteral("デスクトップ画面をハイコントラストにするには"),
                                           shortcut});
     state.ui.Message(shown, MessageIcon::Question, MessageButtons::Ok);
 
@@ -73,7 +70,7 @@ RestartOutcome HighContrastRestart(SharedState& state, const QString& restartPro
         return RestartOutcome::Declined;
 
     if (!QFileInfo(restartProgram).isFile()) {
-        state.ui.Message(state.MessageLines.Compose({QStringLiteral("再起動を制御する　Restova.exe が"),
+        state.ui.Message(state.MessageLines.Compose({QStringLiteral("再起動を制御する　Restova が"),
                                                      QStringLiteral("指定場所に存在しません。"),
                                                      QStringLiteral("再起動できないので処理を中止します。"),
                                                      QStringLiteral("手動で再起動してください。")}),

@@ -42,10 +42,6 @@ void OpenUserManual(SharedState& state);
 
 // ---- The high-contrast restart.
 
-// The restart program Restova in the given folder (the folder of the
-// program's executables).
-QString RestartProgramPath(const QString& programFolder);
-
 enum class RestartOutcome {
     Declined,      // the question was answered No
     Missing,       // the restart program is not there

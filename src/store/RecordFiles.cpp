@@ -2,12 +2,12 @@
 
 #include "common/Failure.h"
 #include "common/Paths.h"
+#include "common/SafeWrite.h"
 #include "common/SharedState.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace harumoa {
 namespace {
@@ -125,7 +125,10 @@ void RecordFiles::Open(FileKind kind, const QString& folder) {
         }
         if (!channel.file.open(QIODevice::ReadOnly)) Fail(CodeForOpenFailure(channel.file), path);
     } else if (!channel.file.open(QIODevice::ReadWrite)) {
-        Fail(CodeForOpenFailure(channel.file), path);
+        // A file that may only be read (a read-only folder or file) is still
+        // shown; a write to it then fails with 75.
+        const bool readable = QFileInfo(path).isFile() && channel.file.open(QIODevice::ReadOnly);
+        if (!readable) Fail(CodeForOpenFailure(channel.file), path);
     }
     channel.recordCount = int(channel.file.size() / RecordLength(kind));
 }
@@ -253,11 +256,14 @@ void RecordFiles::Rewrite(FileKind kind, const QString& folder,
                                   .arg(RecordFileName(kind))
                                   .arg(record.size()));
     if (QFileInfo(path).isDir()) Fail(ErrorCode::PathFileAccessError, path);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) Fail(CodeForOpenFailure(out), path);
-    for (const QByteArray& record : records)
-        if (out.write(record) != length) Fail(ErrorCode::DiskFull, path);
-    if (!out.commit()) Fail(ErrorCode::DiskFull, path);
+    QByteArray content;
+    content.reserve(qsizetype(records.size()) * length);
+    for (const QByteArray& record : records) content += record;
+    try {
+        WriteWholeFile(path, content);
+    } catch (const Failure& failure) {
+        Fail(failure.Code(), path);
+    }
     channel.recordCount = int(records.size());
 }
 

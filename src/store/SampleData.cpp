@@ -1,9 +1,14 @@
 #include "store/SampleData.h"
 
+#include "common/Failure.h"
 #include "common/Paths.h"
 #include "common/SharedState.h"
 #include "common/ValueHelpers.h"
 #include "store/RecordFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace harumoa {
 namespace {
@@ -415,11 +420,28 @@ std::vector<MonthDay> SamplePaymentBaseDays() {
     return days;
 }
 
+bool SampleDataSetIsComplete() {
+    for (FileKind kind : CurrentFileKinds)
+        if (!QFileInfo(SampleDataFolder() + RecordFileName(kind)).isFile()) return false;
+    return true;
+}
+
 void WriteSampleDataSet(SharedState& state) {
     const int year = state.ui.Today().year();
     const QString folder = SampleDataFolder();
-    MakeFolderPath(folder);
-    state.DataFolder = folder;
+    const QString parent = UserDataFolder();
+    MakeFolderPath(parent);
+    // The set is written whole into a hidden folder beside its place and then
+    // moved there, so an interrupted start leaves no half set behind (the
+    // hidden folder is removed at the next start).
+    QTemporaryDir building(parent + QStringLiteral(".SampleData.XXXXXX"));
+    if (!building.isValid()) throw Failure::WithCode(ErrorCode::PathFileAccessError);
+    struct RestoreFolder {
+        SharedState& state;
+        QString folder;
+        ~RestoreFolder() { state.DataFolder = folder; }
+    } restore{state, folder};
+    state.DataFolder = WithBackslash(building.path());
     RewriteRecordFile(state, FileKind::Family, SampleFamilyRecords());
     RewriteRecordFile(state, FileKind::Institution, SampleInstitutionRecords());
     RewriteRecordFile(state, FileKind::Content, SampleContentRecords());
@@ -428,6 +450,24 @@ void WriteSampleDataSet(SharedState& state) {
     RewriteRecordFile(state, FileKind::Card, SampleCardRecords());
     RewriteRecordFile(state, FileKind::Appointment, SampleAppointmentRecords(year));
     RewriteRecordFile(state, FileKind::Expense, SampleExpenseRecords(year));
+    CloseAllFiles(state);
+    // An incomplete set of an earlier start is put aside first: the new set
+    // takes its place only as a whole.
+    const QString place = QDir::cleanPath(folder);
+    QString aside;
+    if (QFileInfo::exists(place)) {
+        QTemporaryDir asideName(parent + QStringLiteral(".SampleData.XXXXXX"));
+        if (!asideName.isValid()) throw Failure::WithCode(ErrorCode::PathFileAccessError);
+        aside = asideName.path();
+        asideName.remove();
+        if (!QDir().rename(place, aside)) throw Failure::WithCode(ErrorCode::PathFileAccessError);
+    }
+    if (!QDir().rename(building.path(), place)) {
+        if (!aside.isEmpty()) QDir().rename(aside, place);
+        throw Failure::WithCode(ErrorCode::PathFileAccessError);
+    }
+    building.setAutoRemove(false);
+    if (!aside.isEmpty()) QDir(aside).removeRecursively();
 }
 
 }  // namespace harumoa

@@ -46,11 +46,14 @@ std::vector<MonthDay> SampleAppointmentBaseDays();
 std::vector<MonthDay> SamplePaymentBaseDays();
 
 // Writes the eight record files of the sample household into
-// SampleDataFolder() (created when missing), replacing any earlier ones, in
-// the order 家族, 医療機関薬局, 検査内容, 検査結果, 診察日, 診察券, 受診予約,
-// 医療実績. The year is the current one (state.ui.Today()). Each file is
-// rewritten whole, so a failure leaves that file as it was. Leaves DataFolder
-// pointing at the sample folder. Throws Failure.
+// SampleDataFolder() as one unit: they are written into a hidden folder beside
+// it that then takes its place, so the folder holds either the whole set or
+// what it held before. An earlier incomplete set is replaced. The year is the
+// current one (state.ui.Today()). Leaves DataFolder pointing at the sample
+// folder. Throws Failure.
 void WriteSampleDataSet(SharedState& state);
+
+// Whether SampleDataFolder() holds all eight record files of the set.
+bool SampleDataSetIsComplete();
 
 }  // namespace harumoa

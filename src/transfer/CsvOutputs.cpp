@@ -2,11 +2,12 @@
 
 #include "TransferView.h"
 #include "common/Paths.h"
+#include "common/SafeWrite.h"
 #include "common/SharedState.h"
 #include "common/ValueHelpers.h"
 #include "store/Cp932.h"
 
-#include <QSaveFile>
+#include <QRegularExpression>
 
 namespace harumoa {
 namespace {
@@ -47,6 +48,20 @@ QString NewOutputPath(SharedState& state, const QString& folder, const QString& 
     return path;
 }
 
+// Text a spreadsheet would take for a formula gets a leading apostrophe, so
+// it stays text when the file is opened; plain numbers ("-1,200", "+3") stay
+// as they are.
+QString CsvSafeText(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9][0-9,]*(\\.[0-9]+)?$"));
+    // A lone sign is a placeholder, not a formula.
+    if (text.isEmpty() || text == u"-" || text == u"+") return text;
+    const QChar first = text.front();
+    const bool formulaStart = first == u'=' || first == u'+' || first == u'-' || first == u'@' ||
+                              first == u'\t' || first == u'\r';
+    if (!formulaStart || number.match(text).hasMatch()) return text;
+    return u'\'' + text;
+}
+
 QString CsvField(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Int:
@@ -55,7 +70,7 @@ QString CsvField(const QVariant& value) {
     case QMetaType::ULongLong:
         return QString::number(value.toLongLong());
     default: {
-        QString text = value.toString();
+        QString text = CsvSafeText(value.toString());
         text.replace(u'"', QStringLiteral("\"\""));
         return u'"' + text + u'"';
     }
@@ -183,10 +198,7 @@ void WriteCsvFile(const QString& path, const std::vector<QVariantList>& lines, i
     if (int(lines.size()) > maxLines) throw Failure::WithCode(ErrorCode::SubscriptOutOfRange);
     QByteArray content;
     for (const QVariantList& line : lines) content += CsvLine(line);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw Failure::WithCode(ErrorCode::PathFileAccessError);
-    if (file.write(content) != content.size()) throw Failure::WithCode(ErrorCode::DiskFull);
-    if (!file.commit()) throw Failure::WithCode(ErrorCode::PathFileAccessError);
+    WriteWholeFile(path, content);
 }
 
 void CSV出力(SharedState& state, TransferState& view) {

@@ -3,6 +3,7 @@
 #include "common/ErrorReport.h"
 #include "common/Failure.h"
 #include "common/Paths.h"
+#include "common/SafeWrite.h"
 #include "common/SharedState.h"
 #include "common/ValueHelpers.h"
 #include "grid/Grid.h"
@@ -167,11 +168,7 @@ void WriteTaxReturnTemplate(const QString& path) {
         Check(closed);
     }
 
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(scratchPath).toStdString()),
-                            std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-    if (error) throw Failure::WithCode(ErrorCode::PathFileAccessError);
-    scratch.setAutoRemove(false);
+    CommitArchive(scratchPath, path);
 }
 
 bool EnsureTaxReturnTemplate(SharedState& state) {

@@ -1,6 +1,7 @@
 #include "XlsxTemplate.h"
 
 #include "common/Failure.h"
+#include "common/SafeWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,13 @@
 namespace harumoa {
 
 namespace {
+
+// The size of a sheet.
+constexpr int XlsxMaxRow = 1048576;
+constexpr int XlsxMaxColumn = 16384;
+// No part of a workbook this program reads comes near this; a larger entry
+// is refused before anything is allocated for it.
+constexpr zip_uint64_t MaxWorkbookPartBytes = 64 * 1024 * 1024;
 
 constexpr char kRelationshipNs[] =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -72,6 +80,9 @@ public:
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0) return std::nullopt;
+        // The size comes from the archive's directory, which a damaged or
+        // crafted file can make up: nothing is allocated beyond the bound.
+        if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > MaxWorkbookPartBytes) return std::nullopt;
         zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
         if (!file) return std::nullopt;
         std::string bytes(size_t(stat.size), '\0');
@@ -202,9 +213,14 @@ bool ParseCellReference(const char* reference, int& row, int& column) {
     row = 0;
     column = 0;
     const char* p = reference;
-    while (*p >= 'A' && *p <= 'Z') column = column * 26 + (*p++ - 'A' + 1);
-    while (*p >= '0' && *p <= '9') row = row * 10 + (*p++ - '0');
-    return *p == '\0' && row > 0 && column > 0;
+    // Beyond the last column (XFD) or row of a sheet the reference is no
+    // cell; the loops stop there, before the numbers could overflow.
+    while (*p >= 'A' && *p <= 'Z' && column <= XlsxMaxColumn) column = column * 26 + (*p++ - 'A' + 1);
+    while (*p >= '0' && *p <= '9' && row <= XlsxMaxRow) row = row * 10 + (*p++ - '0');
+    if (*p == '\0' && row > 0 && column > 0 && row <= XlsxMaxRow && column <= XlsxMaxColumn) return true;
+    row = 0;
+    column = 0;
+    return false;
 }
 
 std::string CellReference(int row, int column) {
@@ -597,7 +613,7 @@ void XlsxTemplateWorkbook::SelectSheet(const QString& sheetName) {
 void XlsxTemplateWorkbook::SetCell(int row, int column, const XlsxValue& value) {
     Impl& d = *impl_;
     if (!d.sheetSelected) throw Failure::WithCode(ErrorCode::InvalidProcedureCall);
-    if (row < 1 || row > 1048576 || column < 1 || column > 16384)
+    if (row < 1 || row > XlsxMaxRow || column < 1 || column > XlsxMaxColumn)
         throw Failure::WithCode(ErrorCode::SubscriptOutOfRange);
     pugi::xml_node worksheet = d.sheet.document_element();
     const std::string prefix = PrefixOf(worksheet);
@@ -644,12 +660,7 @@ void XlsxTemplateWorkbook::SaveAs(const QString& outputPath) {
             throw Failure::WithCode(ErrorCode::PathFileAccessError);
         if (!copy.Commit()) throw Failure::WithCode(ErrorCode::PathFileAccessError);
     }
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(scratchPath).toStdString()),
-                            std::filesystem::path(QFile::encodeName(outputPath).toStdString()),
-                            error);
-    if (error) throw Failure::WithCode(ErrorCode::PathFileAccessError);
-    scratch.setAutoRemove(false);
+    CommitArchive(scratchPath, outputPath);
 }
 
 void FillTemplateWorkbook(const QString& templatePath, const QString& sheetName,

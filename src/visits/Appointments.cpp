@@ -7,6 +7,7 @@
 #include "records/RecordOperations.h"
 #include "store/Cp932.h"
 #include "store/RecordFiles.h"
+#include "store/TextCheck.h"
 #include "visits/AppointmentSync.h"
 #include "visits/VisitHelpers.h"
 
@@ -407,6 +408,9 @@ void SaveNewAppointment(SharedState& state, VisitState& visits) {
                 MessageIcon::Error);
             return;
         }
+        QStringList texts;
+        for (int col = 0; col < grid.Cols(); ++col) texts.append(grid.TextMatrix(row, col));
+        if (!ConfirmStorableTexts(state, texts)) return;
         const QString person = grid.TextMatrix(row, Col::Person);
         {
             OpenedRecordFile file(state, FileKind::Appointment);

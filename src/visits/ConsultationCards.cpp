@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "grid/Grid.h"
 #include "store/RecordFiles.h"
+#include "store/TextCheck.h"
 #include "visits/VisitHelpers.h"
 
 #include <array>
@@ -194,8 +195,13 @@ void SaveCards(SharedState& state, VisitState& visits) {
     Grid& grid = visits.VSFlexGrid5;
     if (!AskYesNo(state, {QStringLiteral("現在表示されているデータを保存します。"), QStringLiteral("実行しますか?")}))
         return;
+    bool saved = false;
     Guarded(state, SaveCardsLabel, [&] {
         if (!IsCardList(grid)) return;
+        QStringList texts;
+        for (int row = 1; row < grid.Rows(); ++row)
+            for (int col = 0; col < grid.Cols(); ++col) texts.append(grid.TextMatrix(row, col));
+        if (!ConfirmStorableTexts(state, texts)) return;
         OpenedRecordFile file(state, FileKind::Card);
         const int n = file.Count();
         for (int row = 1; row < grid.Rows(); ++row) {
@@ -205,9 +211,11 @@ void SaveCards(SharedState& state, VisitState& visits) {
             const int rec = CellNumber(grid, row, Col::RecordNo);
             if (rec > 0 && rec <= file.Count() + 1) file.Write(rec, CardFromRow(grid, row, true));
         }
+        saved = true;
     });
     LoadCardList(state, visits);
-    state.ui.ShowNotice(QStringLiteral("診察券の登録を完了しました。"), 0.5);
+    // Done is said only when every row was written.
+    if (saved) state.ui.ShowNotice(QStringLiteral("診察券の登録を完了しました。"), 0.5);
 }
 
 void RemoveCardRecord(SharedState& state, int rec) {

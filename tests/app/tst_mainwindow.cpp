@@ -1,3 +1,4 @@
+#include "AboutDialog.h"
 #include "FakeUi.h"
 #include "MainWindow.h"
 #include "MasterScreen.h"
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -90,6 +92,7 @@ private slots:
     void noticeWindowF4ResetsThePosition();
     void windowNeverOpensLargerThanTheScreen();
     void appointmentListKeepsItsWidthAfterADataSwitch();
+    void aboutBoxFromTheHelpArea();
 };
 
 void MainWindowTest::menuCaptionShowsOnlyItsScreen_data() {
@@ -441,6 +444,44 @@ void MainWindowTest::appointmentListKeepsItsWidthAfterADataSwitch() {
     p.window.ShowScreen(4);
     QCoreApplication::processEvents();
     QCOMPARE(visits->VSFlexGrid2->width(), width);
+}
+
+void MainWindowTest::aboutBoxFromTheHelpArea() {
+    Program p;
+    MoveMouseOver(p.window.AboutButton());
+    QCOMPARE(p.ui.mouseHelp.last(), QStringLiteral("Harumoaのバージョン、ライセンス、データの保存先を表示します。"));
+
+    QTest::mouseClick(p.window.AboutButton(), Qt::LeftButton);
+    auto* about = qobject_cast<AboutDialog*>(p.window.About());
+    QVERIFY(about);
+    QTRY_VERIFY(about->isVisible());
+    QVERIFY(about->isModal());
+    QCOMPARE(about->windowTitle(), QStringLiteral("Harumoaについて"));
+    const QRegularExpression versionLine(QStringLiteral("^Harumoa \\d+\\.\\d+\\.\\d+$"));
+    QVERIFY2(versionLine.match(about->ProgramLabel->text()).hasMatch(), qPrintable(about->ProgramLabel->text()));
+    QCOMPARE(about->PurposeLabel->text(), QStringLiteral("医療費控除のための医療費の記録と集計"));
+    QVERIFY(about->DetailsLabel->text().contains(QStringLiteral("ライセンス")));
+    QVERIFY(about->DetailsLabel->text().contains(QString::fromLatin1(qVersion())));
+    // The folder the data live in, not the one the program was installed in.
+    QCOMPARE(about->FolderLabel->text(), p.home.Path());
+
+    QTest::mouseClick(about->OpenFolderButton, Qt::LeftButton);
+    QCOMPARE(p.ui.openings.size(), size_t(1));
+    QCOMPARE(p.ui.openings[0].what, QStringLiteral("folder"));
+    QCOMPARE(p.ui.openings[0].target, p.home.Path());
+    QVERIFY(p.ui.messages.empty());
+
+    p.ui.openResult = ShellResult::NoAssociation;
+    QTest::mouseClick(about->OpenFolderButton, Qt::LeftButton);
+    QCOMPARE(p.ui.LastMessage().text, p.home.Path() + QStringLiteral(" を開けませんでした。"));
+    QCOMPARE(p.ui.LastMessage().icon, MessageIcon::Error);
+
+    // A second click brings the same box forward instead of a second one.
+    QTest::mouseClick(p.window.AboutButton(), Qt::LeftButton);
+    QCOMPARE(p.window.findChildren<AboutDialog*>().size(), 1);
+    about->reject();
+    QTRY_VERIFY(!p.window.About());
+    QCOMPARE(p.ended, 0);
 }
 
 QTEST_MAIN(MainWindowTest)

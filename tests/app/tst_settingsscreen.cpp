@@ -243,7 +243,7 @@ void SettingsScreenTest::restartWithoutRestova() {
     ui_->AnswerYes();
     Click(screen_->Label1[2]);
     QCOMPARE(ui_->messages.size(), size_t(3));
-    QVERIFY(ui_->LastMessage().text.startsWith(QStringLiteral("再起動を制御する　Restova.exe が")));
+    QVERIFY(ui_->LastMessage().text.startsWith(QStringLiteral("再起動を制御する　Restova が")));
     QCOMPARE(ui_->LastMessage().icon, MessageIcon::Error);
     QVERIFY(!ended);
     QVERIFY(ui_->openings.empty());

@@ -12,6 +12,7 @@
 #include "store/SampleData.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSysInfo>
@@ -62,6 +63,13 @@ struct Program {
     }
 };
 
+template <typename Record>
+QByteArray EncodeRecords(const std::vector<Record>& records) {
+    QByteArray bytes;
+    for (const Record& record : records) bytes += Encode(record);
+    return bytes;
+}
+
 QStringList FilesIn(const QString& folder) {
     QStringList files = QDir(folder).entryList(QDir::Files);
     files.sort();
@@ -85,6 +93,10 @@ private slots:
     void developerComputerShortensTheNotice();
     void sampleSetThatCannotBeWrittenIsReportedOnce();
     void highContrastRepaintsTheMenu();
+    void oneCopyPerFolderWhateverThePathOrEnvironment();
+    void rememberedGeometryOutOfTheScreenGivesTheDefault_data();
+    void rememberedGeometryOutOfTheScreenGivesTheDefault();
+    void interruptedFirstStartIsRepaired();
 };
 
 void StartUpTest::firstStartWritesDefaultsAndSampleSetAndShowsSampleData() {
@@ -314,6 +326,91 @@ void StartUpTest::highContrastRepaintsTheMenu() {
     QVERIFY(p.window.Label2->styleSheet().contains("#3ff23f"));
     QVERIFY(p.window.Label2->styleSheet().contains("13pt"));
     for (int i : MainWindow::MenuIndices) QCOMPARE(p.window.Picture1[size_t(i)]->BackColour(), p.state.InkColour);
+}
+
+void StartUpTest::oneCopyPerFolderWhateverThePathOrEnvironment() {
+    TempProgramFolder home;
+    QTemporaryDir elsewhere;
+    const QString link = elsewhere.filePath(QStringLiteral("link"));
+    QVERIFY(QFile::link(QDir(home.Path()).absolutePath(), link));
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir runtimeOfFirst;
+    qputenv("XDG_RUNTIME_DIR", runtimeOfFirst.path().toUtf8());
+    SingleInstance first;
+    QVERIFY(first.IsOnlyCopy());
+
+    // The same folder reached through a symbolic link, started without a
+    // runtime folder.
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("HARUMOA_HOME", (link + u'/').toUtf8());
+    SingleInstance throughLink;
+    QCOMPARE(throughLink.Key(), first.Key());
+    QVERIFY(!throughLink.IsOnlyCopy());
+
+    // A program folder where no file can be made (here: below a plain file;
+    // a full disk or a read-only folder likewise): the first copy still
+    // starts, the second is still refused.
+    WriteFileBytes(home.Path() + "plain", "x");
+    qputenv("HARUMOA_HOME", (home.Path() + "plain/home/").toUtf8());
+    SingleInstance unwritableFirst;
+    QVERIFY(unwritableFirst.IsOnlyCopy());
+    SingleInstance unwritableSecond;
+    QVERIFY(!unwritableSecond.IsOnlyCopy());
+
+    qputenv("HARUMOA_HOME", home.Path().toUtf8());
+    if (runtime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+void StartUpTest::rememberedGeometryOutOfTheScreenGivesTheDefault_data() {
+    QTest::addColumn<QByteArray>("remembered");
+    QTest::addColumn<bool>("kept");
+    // The offscreen screen is 800 × 600 pixels.
+    QTest::newRow("fits") << QByteArray("1500,1500,12000,9000") << true;
+    QTest::newRow("huge size") << QByteArray("400,400,2147483647,2147483647") << false;
+    QTest::newRow("far away") << QByteArray("9999999,9999999,16200,11200") << false;
+    QTest::newRow("off to the right") << QByteArray("200000,400,6000,4500") << false;
+    QTest::newRow("above the screen") << QByteArray("400,-3000,6000,4500") << false;
+    QTest::newRow("larger than the screen") << QByteArray("0,0,30000,30000") << false;
+}
+
+void StartUpTest::rememberedGeometryOutOfTheScreenGivesTheDefault() {
+    QFETCH(QByteArray, remembered);
+    QFETCH(bool, kept);
+    Program p;
+    WriteFileBytes(p.home.Path() + "設定ファイル/画面座標.csv", remembered + "\r\n");
+    QVERIFY(p.startUp.Run());
+    const QList<QByteArray> v = remembered.split(',');
+    if (kept) {
+        // The place as remembered (the size may grow to the window's minimum).
+        QCOMPARE(p.window.pos(), TwipsRect(v[0].toInt(), v[1].toInt(), 1, 1, &p.window).topLeft());
+        QCOMPARE(p.window.CurrentGeometryTwips().Left, v[0].toInt());
+    } else {
+        QCOMPARE(QRect(p.window.pos(), p.window.size()), TwipsRect(400, 400, 16200, 11200, &p.window));
+    }
+}
+
+void StartUpTest::interruptedFirstStartIsRepaired() {
+    Program p;
+    // A first start was killed after 家族.dat of the sample set and in the
+    // middle of writing 医療実績.dat.
+    const QString sample = p.home.Path() + "DataCabinet/SampleData/";
+    QDir().mkpath(sample);
+    WriteFileBytes(sample + "家族.dat", EncodeRecords(SampleFamilyRecords()));
+    WriteFileBytes(sample + ".医療実績.dat.a1B2c3.part", "cut");
+    QVERIFY(p.startUp.Run());
+    QCOMPARE(p.startUp.Runs(), 2);
+    QStringList names;
+    for (FileKind kind : CurrentFileKinds) names.append(RecordFileName(kind));
+    names.sort();
+    QCOMPARE(QDir(sample).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    QCOMPARE(ReadFileBytes(sample + "医療実績.dat"), EncodeRecords(SampleExpenseRecords(2024)));
+    QVERIFY(p.state.Entry.VSFlexGrid8.Rows() > 1);
+    QVERIFY(p.ui.messages.empty());
+    QCOMPARE(QDir(p.home.Path() + "DataCabinet/").entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"SampleData"});
 }
 
 QTEST_MAIN(StartUpTest)

@@ -8,6 +8,7 @@
 #include "store/RecordFiles.h"
 #include "store/SampleData.h"
 #include "FakeUi.h"
+#include "FileSizeLimit.h"
 #include "TestFolders.h"
 
 #include <QDateTime>
@@ -125,6 +126,8 @@ private slots:
     void deletingOnlyFamilyMemberLeavesEmptyFile();
     void deletionKeepsEveryRowBeyond3000();
     void interruptedDeletionLeavesOldFile();
+    void fullDiskDeletionKeepsTheList();
+    void fullDiskRegenerationIsNotAnnounced();
     void confirmedRowMoveRewritesInNewOrder();
     void rowMoveAnsweredNoLeavesFile();
     void headerClicksSortUpThenDown();
@@ -678,6 +681,43 @@ void MasterListsTest::interruptedDeletionLeavesOldFile() {
     QVERIFY(ui_->LastMessage().text.contains(QStringLiteral("エラーの場所： DeleteListRow")));
     QCOMPARE(ui_->LastMessage().title, QStringLiteral("エラー発生表示"));
     QVERIFY(notified_.empty());
+}
+
+void MasterListsTest::fullDiskDeletionKeepsTheList() {
+    WriteFamily({Family(QStringLiteral("山田　太郎"), QStringLiteral("本人")),
+                 Family(QStringLiteral("山田　花子"), QStringLiteral("妻"))});
+    const QByteArray before = ReadFileBytes(PathOf(FileKind::Family));
+    Show(MasterList::Family);
+    master_->VSFlexGrid2.Select(1, 1);
+    ui_->AnswerYes();
+    {
+        // Less than the one record that stays: the small file cannot be written.
+        FileSizeLimit full(FamilyRecord::Length / 2);
+        DeleteListRow(*state_, *master_);
+    }
+    QCOMPARE(ReadFileBytes(PathOf(FileKind::Family)), before);
+    QCOMPARE(QDir(Data()).entryList(QDir::Files | QDir::Hidden), QStringList({RecordFileName(FileKind::Family)}));
+    QVERIFY(ui_->LastMessage().text.contains(QStringLiteral("エラー番号： 61")));
+    QVERIFY(notified_.empty());
+}
+
+void MasterListsTest::fullDiskRegenerationIsNotAnnounced() {
+    const QString sample = SampleDataFolder();
+    QDir().mkpath(sample);
+    WriteKeywords(FileKind::Content, {QStringLiteral("自作の内容")});
+    state_->Files.Rewrite(FileKind::Result, sample, Keywords({QStringLiteral("自作の結果")}));
+    const QByteArray sampleResults = ReadFileBytes(sample + RecordFileName(FileKind::Result));
+    const QByteArray userContents = ReadFileBytes(PathOf(FileKind::Content));
+    ui_->AnswerYes(3);
+    {
+        FileSizeLimit full(4096);
+        RegenerateKeywordLists(*state_);
+    }
+    QVERIFY(ui_->LastMessage().text.contains(QStringLiteral("エラー番号： 61")));
+    for (const auto& message : ui_->messages)
+        QVERIFY(!message.text.contains(QStringLiteral("置き換えました")));
+    QCOMPARE(ReadFileBytes(sample + RecordFileName(FileKind::Result)), sampleResults);
+    QCOMPARE(ReadFileBytes(PathOf(FileKind::Content)), userContents);
 }
 
 void MasterListsTest::confirmedRowMoveRewritesInNewOrder() {

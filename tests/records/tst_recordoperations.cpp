@@ -50,6 +50,7 @@ private slots:
     void saveButtonsCheckTheEntry_data();
     void saveButtonsCheckTheEntry();
     void toolbarSaveSkipsTheChecks();
+    void charactersOutsideCp932AreShownBeforeSaving();
     void overwriteRefusals_data();
     void overwriteRefusals();
     void overwriteCarriesIntoTheLinkedAppointment();
@@ -314,6 +315,35 @@ void RecordOperationsTest::saveButtonsCheckTheEntry() {
         QCOMPARE(f_->ui.LastMessage().buttons, MessageButtons::Ok);
         QVERIFY(f_->Expenses().empty());
     }
+}
+
+void RecordOperationsTest::charactersOutsideCp932AreShownBeforeSaving() {
+    f_->Load();
+    auto& in = f_->state.Entry.Text1;
+    in[1] = QStringLiteral("2024/03/01");
+    in[2] = QStringLiteral("𠮷田　𠮷子");
+    in[5] = QStringLiteral("ABC🙂");
+    f_->state.Entry.FacilityKind = 1;
+    const QString question = RecordsFixture::Lines(
+        {QStringLiteral("次の文字は保存できません。"), QStringLiteral("𠮷🙂"),
+         QStringLiteral("「?」に置き換えて保存しますか?"), QStringLiteral("「いいえ」で保存をやめて入力を直せます。")});
+
+    // No: nothing is written, the inputs stay for changing.
+    f_->ui.AnswerNo();
+    QVERIFY(!CheckEntry(f_->state, SaveMode::New));
+    QCOMPARE(f_->ui.MessageTexts(), QStringList{question});
+    QVERIFY(f_->Expenses().empty());
+    QCOMPARE(in[2], QStringLiteral("𠮷田　𠮷子"));
+
+    // Yes: saved with the shown replacement.
+    f_->ui.Clear();
+    f_->ui.AnswerYes();
+    QVERIFY(CheckEntry(f_->state, SaveMode::New));
+    QCOMPARE(f_->ui.MessageTexts(), QStringList{question});
+    const auto records = f_->Expenses();
+    QCOMPARE(records.size(), size_t(1));
+    QCOMPARE(records[0].PersonName, QStringLiteral("?田　?子"));
+    QCOMPARE(records[0].FacilityName, QStringLiteral("ABC?"));
 }
 
 void RecordOperationsTest::toolbarSaveSkipsTheChecks() {

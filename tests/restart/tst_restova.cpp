@@ -1,6 +1,7 @@
 #include "FakeUi.h"
 #include "Restart.h"
 #include "TestFolders.h"
+#include "common/ProgramFiles.h"
 
 #include <QTest>
 

@@ -1,4 +1,5 @@
 #include "FakeUi.h"
+#include "FileSizeLimit.h"
 #include "TestFolders.h"
 #include "common/Paths.h"
 #include "common/SharedState.h"
@@ -31,6 +32,12 @@ const QString BackupQuestion = QStringLiteral(
     "ユーザーデータのバックアップを作成します。\r  \r日付+連番のディレクトリを作成して\r  \r"
     "ユーザーデータをコピーします。\r  \rバックアップは手動で戻してください。\r  \r実行しますか?\r  \r");
 
+QString Incomplete(const QString& failed, const QString& folder) {
+    return QStringLiteral("ユーザーデータのバックアップは完了していません。\r  \rコピーできなかったファイル\r  \r") +
+           failed + QStringLiteral("\r  \r元のデータはそのまま残っています。\r  \rバックアップ先\r  \r") + folder +
+           QStringLiteral("\r  \r");
+}
+
 QString Completion(const QString& folder) {
     return QStringLiteral("ユーザーデータのバックアップ完了しました。\r  \rバックアップ先\r  \r") + folder +
            QStringLiteral("\r  \r");
@@ -46,6 +53,7 @@ private slots:
     void answeredNoMakesNothing();
     void hundredthFolderIsReusedAndFailedCopiesAreReported();
     void unmakeableBackupFolderIsNotReportedAsDone();
+    void fullDiskIsNotReportedAsDone();
     void deletionNamesTheDeletedFiles();
     void deletionAnsweredNoKeepsEverything();
 };
@@ -131,7 +139,30 @@ void BackupTest::hundredthFolderIsReusedAndFailedCopiesAreReported() {
     QCOMPARE(ui.messages.size(), size_t(3));
     QCOMPARE(ui.messages[1].title, QStringLiteral("エラー発生表示"));
     QVERIFY(ui.messages[1].text.contains(QStringLiteral("Sub CopyFile :  2142   ")));
-    QCOMPARE(ui.messages[2].text, Completion(last));
+    // Not announced as done: the file that is missing is named.
+    QCOMPARE(ui.messages[2].text, Incomplete(QStringLiteral("家族.dat"), last));
+    QCOMPARE(ui.messages[2].icon, MessageIcon::Error);
+}
+
+void BackupTest::fullDiskIsNotReportedAsDone() {
+    // The disk fills up after the first small file: the others are reported
+    // and named, and every user file stays as it was.
+    TempProgramFolder home;
+    FakeUi ui;
+    ui.SetToday(QDate(2024, 3, 5));
+    SharedState state(ui);
+    PutUserFiles({QStringLiteral("家族.dat"), QStringLiteral("検査内容.dat"), QStringLiteral("医療実績.dat")});
+    WriteFileBytes(UserDataFolder() + QStringLiteral("医療実績.dat"), QByteArray(300, 'r'));
+    ui.AnswerYes();
+    {
+        FileSizeLimit full(200);
+        BackupUserData(state);
+    }
+    const QString folder = home.Path() + QStringLiteral("バックアップ/2024-03-05-001/");
+    QCOMPARE(FilesIn(folder), (QStringList{"家族.dat", "検査内容.dat"}));
+    QCOMPARE(ReadFileBytes(folder + "家族.dat"), Content("家族.dat"));
+    QCOMPARE(ui.LastMessage().text, Incomplete(QStringLiteral("医療実績.dat"), folder));
+    QCOMPARE(ReadFileBytes(UserDataFolder() + QStringLiteral("医療実績.dat")), QByteArray(300, 'r'));
 }
 
 void BackupTest::unmakeableBackupFolderIsNotReportedAsDone() {

@@ -1,4 +1,5 @@
 #include "FakeUi.h"
+#include "FileSizeLimit.h"
 #include "TestFolders.h"
 #include "common/Paths.h"
 #include "common/SharedState.h"
@@ -25,6 +26,7 @@ private slots:
     void saveWindowSettingsByWindowState();
     void saveWindowSettingsByWindowState_data();
     void failedWriteKeepsTheOldFile();
+    void fullDiskKeepsTheSmallFiles();
     void displayYearFile();
     void displayYearFile_data();
     void singleFileWriters();
@@ -147,6 +149,9 @@ void SettingsFilesTest::damagedFileGivesItsDefaultAndStays_data() {
     QTest::newRow("geometry: text for a number") << "画面座標.csv" << QByteArray("\"a\",1,2,3\r\n");
     QTest::newRow("geometry: zero width") << "画面座標.csv" << QByteArray("1,1,0,500\r\n");
     QTest::newRow("geometry: empty file") << "画面座標.csv" << QByteArray();
+    QTest::newRow("geometry: size beyond its bounds")
+        << "画面座標.csv" << QByteArray("400,400,2147483647,2147483647\r\n");
+    QTest::newRow("geometry: position beyond its bounds") << "画面座標.csv" << QByteArray("-1000001,0,3000,3000\r\n");
     QTest::newRow("pages: three lines") << "お好みHP.csv"
                                         << QByteArray("\"a\",\"b\"\r\n\"c\",\"d\"\r\n\"e\",\"f\"\r\n");
     QTest::newRow("pages: a line with one value")
@@ -237,6 +242,28 @@ void SettingsFilesTest::saveWindowSettingsByWindowState() {
         QCOMPARE(SettingsLine({result.Geometry.Left, result.Geometry.Top, result.Geometry.Width,
                                result.Geometry.Height}),
                  expected);
+}
+
+void SettingsFilesTest::fullDiskKeepsTheSmallFiles() {
+    // Closing the window on a full disk: both one-line files keep what they
+    // held, and the failure reaches the caller.
+    TempProgramFolder home;
+    FakeUi ui;
+    SharedState state(ui);
+    state.DisplayYear = 2025;
+    SaveWindowSettings(state, WindowState::Normal, {1, 2, 3, 4});
+    state.DisplayYear = 2026;
+    int code = 0;
+    try {
+        FileSizeLimit full(3);
+        SaveWindowSettings(state, WindowState::Normal, {100, 200, 3000, 4000});
+    } catch (const Failure& failure) {
+        code = failure.Code();
+    }
+    QCOMPARE(code, ErrorCode::DiskFull);
+    QCOMPARE(ReadFileBytes(SettingsPath("表示年度.csv")), QByteArray("2025\r\n"));
+    QCOMPARE(ReadFileBytes(SettingsPath("画面座標.csv")), QByteArray("1,2,3,4\r\n"));
+    QCOMPARE(QDir(SettingsFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void SettingsFilesTest::failedWriteKeepsTheOldFile() {

@@ -1,6 +1,7 @@
 #include "FakeUi.h"
 #include "TestFolders.h"
 #include "common/Paths.h"
+#include "common/ProgramFiles.h"
 #include "common/SharedState.h"
 #include "settings/SettingsFiles.h"
 #include "settings/SettingsScreenRules.h"
@@ -59,7 +60,7 @@ void SettingsScreenRulesTest::highContrastRestart_data() {
     QTest::newRow("started") << false << true << true << 42 << RestartOutcome::Started << question;
     QTest::newRow("started, result 33") << false << true << true << 33 << RestartOutcome::Started << question;
     QTest::newRow("missing") << false << true << false << 42 << RestartOutcome::Missing
-                             << QStringLiteral("再起動を制御する　Restova.exe が\r  \r指定場所に存在しません。\r  \r"
+                             << QStringLiteral("再起動を制御する　Restova が\r  \r指定場所に存在しません。\r  \r"
                                                "再起動できないので処理を中止します。\r  \r手動で再起動してください。\r  \r");
     QTest::newRow("start failed") << false << true << true << 5 << RestartOutcome::StartFailed
                                   << QStringLiteral("%1 に\r  \rアクセスできません。\r  \rアプリの再起動に失敗しました。\r  \r");
@@ -85,10 +86,10 @@ void SettingsScreenRulesTest::highContrastRestart() {
     QCOMPARE(HighContrastRestart(state, program), outcome);
     QCOMPARE(state.HighContrast, highContrast ? QStringLiteral("ON") : QStringLiteral("OFF"));
     QCOMPARE(ui.messages[0].text,
-             highContrast ? QStringLiteral("Windows画面のハイコントラストは ONです。\r  \r解除するには\r  \r"
-                                           "左Shift 左Alt + PrintScreen　を押します。\r  \r")
-                          : QStringLiteral("Windows画面はノーマルです。\r  \rWindows画面をハイコントラストにするには\r  \r"
-                                           "左Shift 左Alt + PrintScreen　を押します。\r  \r"));
+             highContrast ? QStringLiteral("デスクトップ画面のハイコントラストは ONです。\r  \r解除するには\r  \r"
+                                           "デスクトップの設定（アクセシビリティ）で切り替えます。\r  \r")
+                          : QStringLiteral("デスクトップ画面はノーマルです。\r  \rデスクトップ画面をハイコントラストにするには\r  \r"
+                                           "デスクトップの設定（アクセシビリティ）で切り替えます。\r  \r"));
     QCOMPARE(ui.messages[0].icon, MessageIcon::Question);
     QCOMPARE(ui.messages[0].buttons, MessageButtons::Ok);
     QCOMPARE(ui.LastMessage().text, lastMessage.contains("%1") ? lastMessage.arg(program) : lastMessage);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <unistd.h>
 
 using namespace harumoa;
 using namespace harumoa::test;
@@ -65,6 +66,7 @@ private slots:
     void rewriteReplacesTheWholeFile();
     void rewriteThatFailsLeavesTheOldFile();
     void appendOnAFullDiskIsReported();
+    void readOnlyFileIsReadAndRefusesWrites();
     void previousProductFolderFollowsWinePrefix();
 
 private:
@@ -404,6 +406,26 @@ void RecordFilesTest::appendOnAFullDiskIsReported() {
         code = FailureCodeOf([&] { file.Write(8, Expense(QStringLiteral("2024/03/01"), 8)); });
     }
     QCOMPARE(code, ErrorCode::DiskFull);
+}
+
+void RecordFilesTest::readOnlyFileIsReadAndRefusesWrites() {
+    if (::geteuid() == 0) QSKIP("the superuser writes into read-only files");
+    const QString path = Data() + QStringLiteral("医療実績.dat");
+    WriteFileBytes(path, Encode(Expense(QStringLiteral("2024/01/05"), 1)));
+    const QByteArray before = ReadFileBytes(path);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    QVERIFY(QFile::setPermissions(Data(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    int writeCode = 0;
+    {
+        OpenedRecordFile file(*state_, FileKind::Expense);
+        QCOMPARE(file.Count(), 1);
+        QCOMPARE(file.Read<MedicalExpenseRecord>(1).PaymentDate, QStringLiteral("2024/01/05"));
+        writeCode = FailureCodeOf([&] { file.Write(1, Expense(QStringLiteral("2024/02/01"), 1)); });
+    }
+    QFile::setPermissions(Data(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(writeCode, ErrorCode::PathFileAccessError);
+    QCOMPARE(ReadFileBytes(path), before);
 }
 
 void RecordFilesTest::previousProductFolderFollowsWinePrefix() {

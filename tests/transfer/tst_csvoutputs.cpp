@@ -2,6 +2,7 @@
 #include "common/Paths.h"
 #include "store/Cp932.h"
 #include "transfer/CsvOutputs.h"
+#include "FileSizeLimit.h"
 
 #include <QtTest>
 
@@ -36,6 +37,9 @@ class CsvOutputsTest : public QObject {
 
 private slots:
     void lineForm();
+    void formulaTextStaysText_data();
+    void formulaTextStaysText();
+    void fullDiskReportsAndAnnouncesNothing();
     void taxReturnFieldsAndHiddenUndatedRow();
     void taxReturnRefusesSeveralYears();
     void taxReturnWithoutDatedRows();
@@ -52,6 +56,47 @@ void CsvOutputsTest::lineForm() {
     QCOMPARE(CsvLine({QStringLiteral("高野　誠"), QStringLiteral("a\"b"), qint64(5800), 0, QString()}),
              Cp932(QStringLiteral("\"高野　誠\",\"a\"\"b\",5800,0,\"\"")) + "\r\n");
     QCOMPARE(CsvLine({QStringLiteral("①～髙")}), QByteArray("\"\x87\x40\x81\x60\xfb\xfc\"\r\n"));
+}
+
+void CsvOutputsTest::formulaTextStaysText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("hyperlink") << "=HYPERLINK(\"http://evil.example/\",\"x\")"
+                               << "\"'=HYPERLINK(\"\"http://evil.example/\"\",\"\"x\"\")\"";
+    QTest::newRow("plus formula") << "+1+2" << "\"'+1+2\"";
+    QTest::newRow("minus formula") << "-A1*2" << "\"'-A1*2\"";
+    QTest::newRow("at") << "@SUM(A1)" << "\"'@SUM(A1)\"";
+    QTest::newRow("tab") << "\t=1" << "\"'\t=1\"";
+    QTest::newRow("carriage return") << "\r=1" << "\"'\r=1\"";
+    QTest::newRow("negative amount") << "-1,200" << "\"-1,200\"";
+    QTest::newRow("signed number") << "+3.5" << "\"+3.5\"";
+    QTest::newRow("lone dash") << "-" << "\"-\"";
+    QTest::newRow("equals inside") << "a=b" << "\"a=b\"";
+    QTest::newRow("full-width equals") << "＝1" << "\"＝1\"";
+}
+
+void CsvOutputsTest::formulaTextStaysText() {
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(CsvLine({text}), Cp932(written) + "\r\n");
+}
+
+void CsvOutputsTest::fullDiskReportsAndAnnouncesNothing() {
+    // The disk fills up while the small check CSV is written: the failure is
+    // reported, nothing is announced as written and no cut file stays.
+    CsvFixture f;
+    f.Show({Payment("2024/03/01", "A", 1, 10)});
+    SetTaxReturnOutput(f.view, false);
+    MakeFolderPath(f.Folder());
+    QString written;
+    {
+        FileSizeLimit limit(40);
+        written = 通常CSV出力(f.state, f.view);
+    }
+    QCOMPARE(written, QString());
+    QVERIFY(f.ui.MessageTexts().join(u'|').contains(QStringLiteral("エラー番号： 61")));
+    QVERIFY(!f.ui.MessageTexts().join(u'|').contains(QStringLiteral("転送しました")));
+    QCOMPARE(QDir(f.Folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void CsvOutputsTest::taxReturnFieldsAndHiddenUndatedRow() {

@@ -3,6 +3,7 @@
 #include "transfer/TaxReturnWorkbook.h"
 #include "transfer/XlsxTemplate.h"
 #include "TestFolders.h"
+#include "ZipBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <sys/resource.h>
 
 using namespace harumoa;
 using namespace harumoa::test;
@@ -74,6 +76,7 @@ private slots:
     void newCellsTakeTheColumnStyleAndStayInOrder();
     void failures_data();
     void failures();
+    void craftedWorkbooks();
 };
 
 void XlsxTemplateTest::columnNames() {
@@ -266,6 +269,70 @@ void XlsxTemplateTest::failures() {
     QStringList left = QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden);
     left.removeAll(QStringLiteral("template.xlsx"));
     QVERIFY2(left.isEmpty(), qPrintable(left.join(u',')));
+}
+
+namespace {
+
+// Caps the address space while it lives, so that an allocation of gigabytes
+// fails at once instead of filling the machine's memory. A sanitizer build
+// reserves terabytes for its own use and gets no cap.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t extraBytes) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_UNDEFINED__)
+        getrlimit(RLIMIT_AS, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = CurrentSize() + extraBytes;
+        active_ = setrlimit(RLIMIT_AS, &limit) == 0;
+#else
+        Q_UNUSED(extraBytes);
+#endif
+    }
+    ~AddressSpaceLimit() {
+        if (active_) setrlimit(RLIMIT_AS, &previous_);
+    }
+
+private:
+    static rlim_t CurrentSize() {
+        QFile status(QStringLiteral("/proc/self/statm"));
+        status.open(QIODevice::ReadOnly);
+        return rlim_t(status.readAll().split(' ').value(0).toULongLong()) * rlim_t(::getpagesize());
+    }
+    rlimit previous_{};
+    bool active_ = false;
+};
+
+}  // namespace
+
+void XlsxTemplateTest::craftedWorkbooks() {
+    TempProgramFolder folder;
+    const QString path = folder.Path() + QStringLiteral("template.xlsx");
+    const QString output = folder.Path() + QStringLiteral("out.xlsx");
+    const QString sheet = QStringLiteral("表示出力");
+
+    // The small workbook itself is filled, so the damage below is what is
+    // refused. Cells whose references run past the sheet (and would
+    // overflow an int) are left out rather than read.
+    WriteFileBytes(path, StoredZip(SmallWorkbook(
+                             sheet, SheetXml("<row r=\"1\"><c r=\"B99999999999999999999\"/>"
+                                             "<c r=\"AAAAAAAAAAAAAAAAAAAAAAAAA1\"/><c r=\"XFE1\"/></row>"))));
+    FillTemplateWorkbook(path, sheet, {{QStringLiteral("x"), QStringLiteral("y")}}, output);
+    const auto cells = ReadSheetCells(output, sheet);
+    QCOMPARE(cells.size(), size_t(2));
+    QCOMPARE(cells.at({1, 1}).text, QStringLiteral("x"));
+    QCOMPARE(cells.at({1, 2}).text, QStringLiteral("y"));
+
+    // The directory claims 3.9 GB for the sheet: refused before anything is
+    // allocated for it.
+    std::vector<ZipEntry> parts = SmallWorkbook(sheet, SheetXml(""));
+    parts.back().claimedSize = 0xF0000000;
+    WriteFileBytes(path, StoredZip(parts));
+    QFile::remove(output);
+    AddressSpaceLimit limit(512 * 1024 * 1024);
+    QCOMPARE(FailureCode([&] { FillTemplateWorkbook(path, sheet, {{QStringLiteral("x")}}, output); }),
+             int(ErrorCode::PathFileAccessError));
+    QCOMPARE(FailureCode([&] { ReadSheetCells(path, sheet); }), int(ErrorCode::PathFileAccessError));
+    QVERIFY(!QFileInfo::exists(output));
 }
 
 QTEST_GUILESS_MAIN(XlsxTemplateTest)
