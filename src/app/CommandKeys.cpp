@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QFocusEvent>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -204,7 +206,61 @@ void CollectInReadingOrder(QWidget* container, std::vector<QWidget*>& out) {
     }
 }
 
+bool IsInput(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+bool HasName(const QWidget* widget) {
+    if (!widget->accessibleName().isEmpty()) return true;
+    for (const QLabel* label : widget->window()->findChildren<QLabel*>())
+        if (label->buddy() == widget) return true;
+    return false;
+}
+
+// The label of an input: on its line and ending just before it, or above
+// it and overlapping it sideways, at most 40 pixels away; the nearest wins.
+QLabel* LabelOf(const QWidget* input, QWidget* root) {
+    const QRect box(input->mapTo(root, QPoint(0, 0)), input->size());
+    QLabel* best = nullptr;
+    int bestDistance = 0;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->text().trimmed().isEmpty() || !label->pixmap().isNull() || label->buddy()) continue;
+        if (label->isAncestorOf(input)) continue;
+        const QRect text(label->mapTo(root, QPoint(0, 0)), label->size());
+        int distance = -1;
+        const bool sameLine = text.top() < box.bottom() && box.top() < text.bottom();
+        const bool sideways = text.left() < box.right() && box.left() < text.right();
+        if (sameLine && text.right() <= box.left() + 2) distance = box.left() - text.right();
+        else if (sideways && text.bottom() <= box.top() + 2) distance = box.top() - text.bottom();
+        if (distance < 0 || distance > 40) continue;
+        if (!best || distance < bestDistance) best = label, bestDistance = distance;
+    }
+    return best;
+}
+
+QString FrameCaptionOf(const QWidget* input) {
+    for (const QWidget* w = input->parentWidget(); w; w = w->parentWidget()) {
+        if (const auto* group = qobject_cast<const QGroupBox*>(w); group && !group->title().isEmpty())
+            return group->title();
+        if (w->isWindow()) break;
+    }
+    return {};
+}
+
 }  // namespace
+
+void NameInputsByTheirLabels(QWidget* root) {
+    for (QWidget* input : root->findChildren<QWidget*>()) {
+        if (!IsInput(input) || HasName(input) || !(input->focusPolicy() & Qt::TabFocus)) continue;
+        if (qobject_cast<QComboBox*>(input->parentWidget())) continue;  // a combo box's own editor
+        if (QLabel* label = LabelOf(input, root)) {
+            label->setBuddy(input);
+        } else if (const QString caption = FrameCaptionOf(input); !caption.isEmpty()) {
+            input->setAccessibleName(caption);
+        }
+    }
+}
 
 QString CommandToolTip(const QString& caption, const QKeySequence& shortcut) {
     if (shortcut.isEmpty()) return caption;

@@ -43,4 +43,10 @@ void PickWithKeys(GridView* view);
 // container (a frame, a group box) stay together in the container's place.
 void SetReadingTabOrder(QWidget* root);
 
+// Gives every input inside root (text boxes, lists, tables, choice boxes)
+// that has no name yet the text of its label as its name for assistive
+// tools: the label just left of it on its line or just above it; without
+// one, the caption of the frame around it.
+void NameInputsByTheirLabels(QWidget* root);
+
 }  // namespace harumoa

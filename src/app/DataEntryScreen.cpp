@@ -508,6 +508,13 @@ QWidget* DataEntryScreen::BuildInputs() {
         column->addWidget(Group[6]);
     }
     column->addStretch(1);
+    // Names for assistive tools: each input its label (input 5's follows
+    // the facility kind); the first four have their group's words.
+    const std::array<QString, 5> firstNames = {QString(), QStringLiteral("支払年月日"), QStringLiteral("受診者"),
+                                               QStringLiteral("続柄"), QStringLiteral("医療機関/薬局の区分")};
+    for (int i = 1; i <= 4; ++i) Text1[size_t(i)]->setAccessibleName(firstNames[size_t(i)]);
+    for (int i = EntryState::FacilityName; i <= EntryState::InputCount; ++i)
+        if (InputLabel[size_t(i)]) InputLabel[size_t(i)]->setBuddy(Text1[size_t(i)]);
     return inputs;
 }
 
@@ -961,6 +968,9 @@ void DataEntryScreen::Refresh() {
                         Css(contrast ? paper : entry.SaveCaptionColour),
                         Css(contrast ? ink : Rgb(45, 135, 165))));
     }
+    // The browsing arrows: paper on ink in high contrast.
+    for (int i = 1; i <= 2; ++i)
+        SetCss(Command9[size_t(i)], contrast ? ButtonCss(ink, paper, true) : QString());
     SetText(Label4, entry.PositionLabel);
     QFont position = Label4->font();
     position.setBold(entry.PositionLabelBold);

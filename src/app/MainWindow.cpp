@@ -303,10 +303,13 @@ void MainWindow::ShowScreen(int index) {
     screen->show();
     screen->raise();
     if (index == 8) screen->setFocus();
-    // Tab follows the screen's reading order once its layout has settled.
+    // Tab follows the screen's reading order, and inputs are named by their
+    // labels, once its layout has settled.
     QPointer<QWidget> centre = centralWidget();
     QTimer::singleShot(0, this, [centre] {
-        if (centre) SetReadingTabOrder(centre);
+        if (!centre) return;
+        SetReadingTabOrder(centre);
+        NameInputsByTheirLabels(centre);
     });
 }
 

@@ -19,6 +19,7 @@
 #include "transfer/CsvOutputs.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -108,6 +109,7 @@ private slots:
     void deleteKeyAsksOnlyOutsideTyping();
     void commandsAreNamedButtonsWithTheirShortcut();
     void tabFollowsReadingOrder();
+    void inputsAreNamedByTheirLabels();
 };
 
 void KeyboardTest::firstPaymentAndCsvWithKeysOnly() {
@@ -318,6 +320,30 @@ void KeyboardTest::tabFollowsReadingOrder() {
     }
     // Tab into input 16 showed the keypad beside the inputs.
     QVERIFY(at(entry.Option3[1]) > at(entry.Text1[16]));
+}
+
+void KeyboardTest::inputsAreNamedByTheirLabels() {
+    Program p;
+    p.window.ShowScreen(1);
+    QCoreApplication::processEvents();
+    // Every text box of the data-entry screen has a name a screen reader
+    // can say.
+    QStringList unnamed;
+    for (QLineEdit* input : p.Entry().findChildren<QLineEdit*>()) {
+        if (!input->isVisible()) continue;
+        if (QAccessible::queryAccessibleInterface(input)->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << input->objectName();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+
+    // The names are the labels' words, and follow a label that changes.
+    DataEntryScreen& entry = p.Entry();
+    const auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+    QCOMPARE(name(entry.Text1[2]), QStringLiteral("受診者"));
+    QCOMPARE(name(entry.Text1[11]), QStringLiteral("支払医療費"));
+    QCOMPARE(name(entry.Text1[5]), QStringLiteral("医療機関名"));
+    QTest::mouseClick(entry.Option2[2], Qt::LeftButton);
+    QCOMPARE(name(entry.Text1[5]), QStringLiteral("薬局名"));
 }
 
 QTEST_MAIN(KeyboardTest)
