@@ -1,9 +1,8 @@
 #include "MainWindow.h"
 
-#include "AboutDialog.h"
-
 #include "Screens.h"
 
+#include "AboutDialog.h"
 #include "NoticeWindow.h"
 #include "QtUi.h"
 #include "Twips.h"
