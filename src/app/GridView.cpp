@@ -14,6 +14,7 @@
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,41 @@ void ConfigureTable(QTableView* view) {
         header->setHighlightSections(false);
     }
     view->viewport()->setMouseTracking(true);
+}
+
+// Header changes made while updates are off skip the header's repaint
+// arithmetic, which walks every section before it: one such change per row
+// would cost time quadratic in the rows. Only the outermost batch switches
+// updates back on, which repaints once.
+class BatchedHeaderChanges {
+public:
+    explicit BatchedHeaderChanges(QWidget* view) : view_(view), enabled_(view->updatesEnabled()) {
+        if (enabled_) view_->setUpdatesEnabled(false);
+    }
+    ~BatchedHeaderChanges() {
+        if (enabled_) view_->setUpdatesEnabled(true);
+    }
+    BatchedHeaderChanges(const BatchedHeaderChanges&) = delete;
+    BatchedHeaderChanges& operator=(const BatchedHeaderChanges&) = delete;
+
+private:
+    QWidget* view_;
+    bool enabled_;
+};
+
+// The height most rows have, in pixels: the header's default section size, so
+// that only the rows of another height need a call of their own.
+int CommonRowHeight(const Grid& grid, const QWidget* view) {
+    std::map<int, int> counts;
+    for (int r = 0; r < grid.Rows(); ++r) ++counts[grid.RowHeight(r)];
+    int twips = grid.DefaultRowHeight(), most = 0;
+    for (const auto& [height, count] : counts) {
+        if (count > most) {
+            most = count;
+            twips = height;
+        }
+    }
+    return TwipsY(twips, view);
 }
 
 }  // namespace
@@ -228,7 +264,8 @@ void GridView::Refresh() { SyncAll(); }
 void GridView::SyncAll() {
     ++syncing_;
     pending_ = false;
-    const int rowHeight = TwipsY(grid_->DefaultRowHeight(), this);
+    BatchedHeaderChanges batch(this);
+    const int rowHeight = CommonRowHeight(*grid_, this);
     const int colWidth = Twips(grid_->DefaultColWidth(), this);
     for (QTableView* view : {static_cast<QTableView*>(this), top_, left_, corner_}) {
         view->verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -244,24 +281,28 @@ void GridView::SyncAll() {
     --syncing_;
 }
 
+// A row's height and hidden state in one of the tables; only what differs is
+// changed. A hidden row keeps whatever height it had: it gets the grid's
+// height when it is shown again.
+static void ApplyRow(QTableView* view, int row, int height, bool hidden) {
+    if (view->isRowHidden(row) != hidden) view->setRowHidden(row, hidden);
+    if (!hidden && view->rowHeight(row) != height) view->setRowHeight(row, height);
+}
+
 void GridView::SyncRows(int row) {
     const int fixed = grid_->FixedRows();
     const auto apply = [&](int r) {
         const int height = TwipsY(grid_->RowHeight(r), this);
         const bool hidden = grid_->RowHidden(r);
-        for (QTableView* view : {static_cast<QTableView*>(this), left_}) {
-            view->setRowHeight(r, height);
-            view->setRowHidden(r, hidden || r < fixed);
-        }
+        for (QTableView* view : {static_cast<QTableView*>(this), left_})
+            ApplyRow(view, r, height, hidden || r < fixed);
         if (r < fixed) {
-            for (QTableView* view : {top_, corner_}) {
-                view->setRowHeight(r, height);
-                view->setRowHidden(r, hidden);
-            }
+            for (QTableView* view : {top_, corner_}) ApplyRow(view, r, height, hidden);
         }
     };
     const int rows = model_->rowCount();
     if (row == -1) {
+        BatchedHeaderChanges batch(this);
         for (int r = 0; r < rows; ++r) apply(r);
     } else if (row < rows) {
         apply(row);

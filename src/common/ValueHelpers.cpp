@@ -2,7 +2,9 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace harumoa {
 
@@ -30,7 +32,33 @@ QString FormatYen(double value) {
     return (amount.isEmpty() ? QStringLiteral("0") : amount) + u'円';
 }
 
+namespace {
+
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Digits only, few enough to be exact in a double: the amounts and record
+// numbers that fill the grids, answered without a regular expression.
+bool IsPlainDigits(const QString& text) {
+    return !text.isEmpty() && text.size() <= 15 && std::all_of(text.begin(), text.end(), IsAsciiDigit);
+}
+
+double PlainDigitsValue(const QString& text) {
+    qint64 value = 0;
+    for (const QChar c : text) value = value * 10 + (c.unicode() - u'0');
+    return double(value);
+}
+
+// Whether a number can start at c (after any blanks): a sign, a digit or a point.
+bool CanStartNumber(QChar c) { return IsAsciiDigit(c) || c == u'+' || c == u'-' || c == u'.'; }
+
+}  // namespace
+
 double LeadingNumber(const QString& text) {
+    if (IsPlainDigits(text)) return PlainDigitsValue(text);
+    const auto start = std::find_if(text.begin(), text.end(), [](QChar c) {
+        return c != u' ' && c != u'\t' && c != u'\n' && c != u'\r';
+    });
+    if (start == text.end() || !CanStartNumber(*start)) return 0.0;
     QString compact;
     for (const QChar c : text)
         if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') compact += c;
@@ -49,6 +77,13 @@ double LeadingNumber(const QString& text) {
 }
 
 bool IsNumericText(const QString& text) {
+    if (IsPlainDigits(text)) return true;
+    // After blanks (the ASCII ones the expression's \s stands for) a number
+    // starts with a sign, a digit or a point; most texts fail right there.
+    const auto start = std::find_if(text.begin(), text.end(), [](QChar c) {
+        return c != u' ' && !(c >= u'\t' && c <= u'\r');
+    });
+    if (start == text.end() || !CanStartNumber(*start)) return false;
     static const QRegularExpression numeric(
         QStringLiteral("^\\s*[+-]?(\\d[\\d,]*\\.?\\d*|\\.\\d+)\\s*$"));
     return numeric.match(text).hasMatch();
@@ -59,7 +94,63 @@ qint64 AmountTextValue(const QString& text) {
     return RoundWhole(LeadingNumber(plain));
 }
 
+namespace {
+
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0, last = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\u3000'; };
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return text.mid(first, last - first);
+}
+
+}  // namespace
+
+std::optional<qint64> ParseAmountText(const QString& text) {
+    QString rest = TrimBlanks(text);
+    if (rest.startsWith(u'¥') || rest.startsWith(u'\uFFE5')) rest = TrimBlanks(rest.mid(1));
+    if (rest.endsWith(u'円')) rest = TrimBlanks(rest.chopped(1));
+    if (rest.isEmpty()) return TrimBlanks(text).isEmpty() ? std::optional<qint64>(0) : std::nullopt;
+
+    qint64 value = 0;
+    bool lastWasDigit = false;
+    for (const QChar c : rest) {
+        const char16_t u = c.unicode();
+        int digit = -1;
+        if (u >= u'0' && u <= u'9') digit = u - u'0';
+        if (u >= u'\uFF10' && u <= u'\uFF19') digit = u - u'\uFF10';
+        if (digit >= 0) {
+            value = value * 10 + digit;
+            if (value > std::numeric_limits<qint32>::max()) return std::nullopt;
+            lastWasDigit = true;
+        } else if ((u == u',' || u == u'\uFF0C') && lastWasDigit) {
+            lastWasDigit = false;  // a separator only between digits
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!lastWasDigit) return std::nullopt;
+    return value;
+}
+
 std::optional<QDate> ParseDateText(const QString& text) {
+    // The form the records hold, yyyy/mm/dd, read directly.
+    if (text.size() == 10 && text[4] == u'/' && text[7] == u'/') {
+        const auto digits = [&](int from, int count) {
+            int value = 0;
+            for (int i = from; i < from + count; ++i) {
+                if (!IsAsciiDigit(text[i])) return -1;
+                value = value * 10 + (text[i].unicode() - u'0');
+            }
+            return value;
+        };
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0) {
+            const QDate date(year, month, day);
+            if (!date.isValid()) return std::nullopt;
+            return date;
+        }
+    }
     static const QRegularExpression form(QStringLiteral(
         "^\\s*(\\d{4})(?:/(\\d{1,2})/(\\d{1,2})|-(\\d{1,2})-(\\d{1,2})|年(\\d{1,2})月(\\d{1,2})日)\\s*$"));
     const QRegularExpressionMatch m = form.match(text);

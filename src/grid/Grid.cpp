@@ -4,7 +4,7 @@
 #include "common/ValueHelpers.h"
 
 #include <QDate>
-#include <QRegularExpression>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -160,9 +160,29 @@ bool CellRange::Contains(int row, int col) const {
 
 // ---- Number formats ---------------------------------------------------------
 
+// The parsed pattern of the last format asked for: a grid formats column
+// after column of cells in one format, and parsing it per cell would cost
+// more than the formatting itself.
+static const std::optional<NumberPattern>& PatternOf(const QString& format) {
+    thread_local QString lastFormat;
+    thread_local std::optional<NumberPattern> lastPattern;
+    if (format != lastFormat || lastFormat.isNull()) {
+        lastPattern = ParseNumberPattern(format);
+        lastFormat = format;
+    }
+    return lastPattern;
+}
+
 QString FormatCellText(const QString& text, const QString& format) {
+    // A date pattern such as "yyyy/mm" shows a date text in it (m is the
+    // month, as in the number patterns' date forms); other texts stay.
+    if (format.startsWith(QStringLiteral("yy"), Qt::CaseInsensitive)) {
+        const std::optional<QDate> date = ParseDateText(text);
+        if (!date) return text;
+        return date->toString(QString(format).replace(u'm', u'M').replace(u'D', u'd').replace(u'Y', u'y'));
+    }
     if (format.isEmpty() || !IsNumericText(text)) return text;
-    const std::optional<NumberPattern> pattern = ParseNumberPattern(format);
+    const std::optional<NumberPattern>& pattern = PatternOf(format);
     if (!pattern) return text;
     const double value = PlainNumber(text);
     const double scaled = std::abs(value) * std::pow(10.0, pattern->decimals);
@@ -174,7 +194,9 @@ QString FormatCellText(const QString& text, const QString& format) {
     QString whole = digits.left(digits.size() - pattern->decimals);
     QString fraction = digits.right(pattern->decimals);
     while (fraction.size() > pattern->minimumDecimals && fraction.endsWith(u'0')) fraction.chop(1);
-    whole.remove(QRegularExpression(QStringLiteral("^0+")));
+    qsizetype zeros = 0;
+    while (zeros < whole.size() && whole[zeros] == u'0') ++zeros;
+    whole.remove(0, zeros);
     if (whole.size() < pattern->minimumIntegerDigits)
         whole = QString(pattern->minimumIntegerDigits - whole.size(), u'0') + whole;
     if (pattern->grouping) whole = GroupThousands(whole);
@@ -460,14 +482,47 @@ void Grid::AutoSize(int col1, int col2, int extraTwips) {
             if (block.col1 != block.col2 && block.Contains(r, c)) return true;
         return false;
     };
+    // Each distinct text is measured once per font: a column repeats its
+    // dates, names and amounts many times, and measuring costs far more than
+    // looking a width up.
+    const GridFont gridFont{fontName_, fontSize_};
+    QHash<QString, int> gridFontWidths;
+    std::vector<std::pair<GridFont, QHash<QString, int>>> otherFonts;
+    const auto widthOf = [&](const QString& shown, const GridFont& font) {
+        QHash<QString, int>* widths = &gridFontWidths;
+        if (!(font == gridFont)) {
+            auto it = std::find_if(otherFonts.begin(), otherFonts.end(),
+                                   [&](const auto& entry) { return entry.first == font; });
+            if (it == otherFonts.end()) it = otherFonts.insert(otherFonts.end(), {font, {}});
+            widths = &it->second;
+        }
+        const auto found = widths->constFind(shown);
+        if (found != widths->constEnd()) return *found;
+        const int width = measure_ ? measure_(shown, font) : EstimateTextWidth(shown, font);
+        widths->insert(shown, width);
+        return width;
+    };
     for (int c = col1; c <= col2; ++c) {
         int widest = 0;
+        const QString& format = columns_[size_t(c)].format;
+        // The widths of this column's stored texts in the grid's font, so a
+        // repeated amount is neither formatted nor looked up by its shown
+        // text again.
+        QHash<QString, int> storedWidths;
         for (int r = 0; r < Rows(); ++r) {
-            const QString shown = DisplayText(r, c);
-            if (shown.isEmpty() || (!merged.empty() && inWideBlock(r, c))) continue;
-            const GridFont font = CellFont(r, c);
-            widest = std::max(widest, measure_ ? measure_(shown, font)
-                                               : EstimateTextWidth(shown, font));
+            const Cell& cell = CellAt(r, c);
+            if (cell.text.isEmpty()) continue;  // an empty text shows as nothing
+            if (!merged.empty() && inWideBlock(r, c)) continue;
+            if (!cell.format) {
+                if (const auto known = storedWidths.constFind(cell.text); known != storedWidths.constEnd()) {
+                    widest = std::max(widest, *known);
+                    continue;
+                }
+            }
+            const QString shown = FormatCellText(cell.text, format);
+            const int width = shown.isEmpty() ? 0 : widthOf(shown, cell.format ? CellFont(r, c) : gridFont);
+            if (!cell.format) storedWidths.insert(cell.text, width);
+            widest = std::max(widest, width);
         }
         if (widest == 0) widest = measure_ ? measure_(QString(), GridFont{fontName_, fontSize_})
                                            : EstimateTextWidth(QString(), GridFont{fontName_, fontSize_});

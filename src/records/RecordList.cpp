@@ -2,6 +2,7 @@
 
 #include "common/SharedState.h"
 #include "common/TextHelpers.h"
+#include "common/TextPool.h"
 #include "common/ValueHelpers.h"
 #include "grid/Grid.h"
 #include "records/RecordOperations.h"
@@ -90,20 +91,24 @@ void ColourDateCell(Grid& grid, int row) {
     grid.SetCellBackColour(CellRange(row, Col::PaymentDate), linked ? LinkedDateColour : White);
 }
 
-// Inputs 1–16, the transfer choice, the displayed record and the save paths
-// from a row of the record list.
+// Inputs 1–16, the facility kind, the transfer choice, the displayed record
+// and the save paths from a row of the record list.
 void ShowRowInInputs(SharedState& state, int row) {
     EntryState& entry = state.Entry;
     const Grid& grid = entry.VSFlexGrid8;
+    const QString kind = grid.TextMatrix(row, Col::FacilityKind);
+    entry.FacilityKind = kind == QStringLiteral("医療機関") ? EntryState::MedicalInstitution
+                         : kind == QStringLiteral("薬局")   ? EntryState::Pharmacy
+                                                           : EntryState::OtherFacility;
     state.DisplayedRecordNo = CellNumber(grid, row, Col::OwnRecordNo);
     entry.DeveloperLinkLabel = grid.TextMatrix(row, Col::LinkedAppointment);
     for (int i = 1; i <= 10; ++i) entry.Text1[size_t(i)] = grid.TextMatrix(row, i);
     for (int i = 11; i <= 16; ++i) entry.Text1[size_t(i)] = FormatThousands(grid.TextMatrix(row, i));
     const bool deleted = entry.Text1[EntryState::Person] == DeletedMark;
     entry.Text1BackColour[EntryState::Person] = deleted ? DeletedInputColour : White;
-    const QString transfer = grid.TextMatrix(row, Col::Transfer);
-    if (transfer == QStringLiteral("転送")) entry.TransferChoice = EntryState::Transfer;
-    if (transfer == QStringLiteral("非転送")) entry.TransferChoice = EntryState::NoTransfer;
+    entry.TransferChoice = grid.TextMatrix(row, Col::Transfer) == QStringLiteral("転送")
+                               ? EntryState::Transfer
+                               : EntryState::NoTransfer;
     SetSavesFor(entry, deleted);
 }
 
@@ -117,7 +122,11 @@ QStringList RecordListHeaders() {
 
 int RecordListColumnWidth(int col) { return Columns.at(size_t(col)).width; }
 
-void WriteRecordListRow(Grid& grid, int row, int recordNo, const MedicalExpenseRecord& record) {
+void WriteRecordListRow(Grid& grid, int row, int recordNo, const MedicalExpenseRecord& record,
+                        TextPool* pool) {
+    const auto set = [&](int col, const QString& text) {
+        grid.SetTextMatrix(row, col, pool ? pool->Shared(text) : text);
+    };
     const std::array<QString, 10> texts = {
         record.PaymentDate,  record.PersonName, record.Relation, record.FacilityKind,
         record.FacilityName, record.Department, record.Doctor,   record.Address,
@@ -125,16 +134,13 @@ void WriteRecordListRow(Grid& grid, int row, int recordNo, const MedicalExpenseR
     const std::array<qint32, 6> amounts = {record.MedicalCost,   record.MedicineCost,
                                            record.CareServiceCost, record.TransportCost,
                                            record.TotalPaid,     record.Reimbursed};
-    grid.SetTextMatrix(row, Col::RecordNo, QString::number(recordNo));
-    for (int i = 0; i < 10; ++i) grid.SetTextMatrix(row, 1 + i, CleanFieldText(texts[size_t(i)]));
-    for (int i = 0; i < 6; ++i)
-        grid.SetTextMatrix(row, Col::MedicalCost + i, QString::number(amounts[size_t(i)]));
-    grid.SetTextMatrix(row, Col::Transfer,
-                       CleanFieldText(record.TransferFlag) == QStringLiteral("1")
-                           ? QStringLiteral("転送")
-                           : QStringLiteral("非転送"));
+    grid.SetTextMatrix(row, Col::RecordNo, QString::number(recordNo));  // one per row: not pooled
+    for (int i = 0; i < 10; ++i) set(1 + i, CleanFieldText(texts[size_t(i)]));
+    for (int i = 0; i < 6; ++i) set(Col::MedicalCost + i, QString::number(amounts[size_t(i)]));
+    set(Col::Transfer, CleanFieldText(record.TransferFlag) == QStringLiteral("1") ? QStringLiteral("転送")
+                                                                                  : QStringLiteral("非転送"));
     grid.SetTextMatrix(row, Col::OwnRecordNo, QString::number(record.OwnRecordNo));
-    grid.SetTextMatrix(row, Col::LinkedAppointment, QString::number(record.LinkedAppointmentRecordNo));
+    set(Col::LinkedAppointment, QString::number(record.LinkedAppointmentRecordNo));
     grid.SetTextMatrix(row, Col::Count - 1, QString());
     ColourDateCell(grid, row);
     grid.SetRowHidden(row, CleanFieldText(record.PersonName) == DeletedMark);
@@ -168,8 +174,9 @@ void SetVsgridRecordList(SharedState& state) {
         grid.SetColWidth(c, Columns[size_t(c)].width);
     }
 
+    TextPool pool;
     for (int r = 1; r <= count; ++r) {
-        WriteRecordListRow(grid, r, r, file.Read<MedicalExpenseRecord>(r));
+        WriteRecordListRow(grid, r, r, file.Read<MedicalExpenseRecord>(r), &pool);
         state.RecordRowMap[size_t(r)] = r;
     }
 
@@ -189,8 +196,8 @@ void 医療実績読込(SharedState& state) {
     Guarded(state, RecordListLabel, [&] {
         SetVsgridRecordList(state);
         const int count = RecordCount(state, FileKind::Expense);
-        entry.RecordTotal = qint16(count);
-        if (entry.CurrentRow > count) entry.CurrentRow = qint16(count);
+        entry.RecordTotal = count;
+        if (entry.CurrentRow > count) entry.CurrentRow = count;
         UpdatePositionLabel(entry);
         if (entry.ScreenWidth > 0) {
             int listWidth = grid.Width();
@@ -227,29 +234,11 @@ void ShowListRow(SharedState& state, int row, int col, bool leftButton) {
 
     if (row >= 1) {
         if (col >= 1) grid.Select(row, col);
-        const QString kind = grid.TextMatrix(row, Col::FacilityKind);
-        entry.FacilityKind = kind == QStringLiteral("医療機関") ? EntryState::MedicalInstitution
-                             : kind == QStringLiteral("薬局")   ? EntryState::Pharmacy
-                                                               : EntryState::OtherFacility;
-        if (!entry.Check2) {
-            for (int i = 1; i <= 3; ++i) entry.Text1[size_t(i)] = grid.TextMatrix(row, i);
-        }
-        if (!entry.Check3) {
-            for (int i = 4; i <= 8; ++i) entry.Text1[size_t(i)] = grid.TextMatrix(row, i);
-        }
-        for (int i = 9; i <= 10; ++i) entry.Text1[size_t(i)] = grid.TextMatrix(row, i);
-        for (int i = 11; i <= 16; ++i)
-            entry.Text1[size_t(i)] = FormatThousands(grid.TextMatrix(row, i));
-
-        entry.CurrentRow = qint16(row);
+        // Every field of the record, its transfer flag and facility kind
+        // included, so a following 上書保存 writes back what is shown.
+        ShowRowInInputs(state, row);
+        entry.CurrentRow = row;
         UpdatePositionLabel(entry);
-        state.DisplayedRecordNo = CellNumber(grid, row, Col::OwnRecordNo);
-        entry.DeveloperLinkLabel = grid.TextMatrix(row, Col::LinkedAppointment);
-        // A shown row can be saved again even after a step over a deleted
-        // record had disabled the saves.
-        const bool deleted = grid.TextMatrix(row, Col::Person) == DeletedMark;
-        SetSavesFor(entry, deleted);
-        entry.Text1BackColour[EntryState::Person] = deleted ? DeletedInputColour : White;
 
         if (grid.Rows() > 1)
             grid.SetCellBackColour(CellRange(1, 0, grid.Rows() - 1, 0), RowNumberColour);
@@ -287,7 +276,7 @@ void StepRecord(SharedState& state, int direction) {
     int current = previous + (direction < 0 ? -1 : 1);
     if (current < 1) current = total;
     if (current > total) current = 1;
-    entry.CurrentRow = qint16(current);
+    entry.CurrentRow = current;
     UpdatePositionLabel(entry);
     entry.Check2 = false;
     entry.Check3 = false;

@@ -47,6 +47,10 @@ QString ExpenseKey(const EntryState& entry);
 // entry n the key of record n (deleted records included). Failures of the
 // record file pass to the caller.
 void BuildExpenseKeyList(SharedState& state);
+// The same list taken from the record list when that holds every record of
+// the file in record order (as right after its build, at start-up), so the
+// file is not read a second time; otherwise read from the file.
+void BuildExpenseKeyListFromRecordList(SharedState& state);
 // Grows ExpenseKeyList and RecordRowMap, keeping their contents, so that they
 // hold entries up to lastRecordNo + 100. Never shrinks them.
 void GrowExpenseLists(SharedState& state, int lastRecordNo);
@@ -55,6 +59,17 @@ void GrowExpenseLists(SharedState& state, int lastRecordNo);
 // list, in this order. A failure is reported under "ReadData :  4669"; the
 // lists loaded before it stay.
 void ReadData(SharedState& state);
+
+// The first amount input (11–14, 16) whose text is no amount
+// (ParseAmountText), 0 when every one is.
+int RefusedAmountInput(const EntryState& entry);
+// The caption of amount input i: 支払医療費 … 補填される金額.
+QString AmountInputName(int input);
+
+// 全データクリア and the clearing after a save: the inputs are cleared (the
+// keep boxes apply) and no record is displayed any more, so a following
+// 上書保存 has nothing to overwrite.
+void ClearEntryInputs(SharedState& state);
 
 // The save buttons: checks date, person and facility, and on success runs
 // SaveRecord(mode). Returns whether the inputs passed the checks.

@@ -4,8 +4,10 @@
 #include "common/TextHelpers.h"
 
 #include <QtEndian>
+#include <array>
 #include <cerrno>
 #include <iconv.h>
+#include <vector>
 
 namespace harumoa {
 namespace {
@@ -48,8 +50,11 @@ Converter& Encoder() {
 constexpr char16_t ReplacementCharacter = 0xFFFD;
 
 void AppendUtf16Le(QString& out, const char* begin, const char* end) {
-    for (const char* p = begin; p + 1 < end; p += 2)
-        out += QChar(qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(p)));
+    const qsizetype units = (end - begin) / 2;
+    if (units <= 0) return;
+    const qsizetype old = out.size();
+    out.resize(old + units);
+    qFromLittleEndian<quint16>(begin, units, out.data() + old);
 }
 
 // The code page 932 bytes of one character given as one or two UTF-16 code
@@ -99,7 +104,10 @@ void ForEachEncodedCharacter(const QString& text, int* unencodable, Visit&& visi
 
 }  // namespace
 
-QString DecodeCp932(QByteArrayView bytes) {
+namespace {
+
+// iconv's own decoding, one call per run of valid characters.
+QString DecodeThroughIconv(QByteArrayView bytes) {
     QString out;
     out.reserve(bytes.size());
     if (bytes.isEmpty()) return out;
@@ -123,6 +131,102 @@ QString DecodeCp932(QByteArrayView bytes) {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     return out;
+}
+
+// What iconv makes of every one- and two-byte sequence, asked once: a record
+// file holds hundreds of thousands of short fields, and one iconv call per
+// field costs more than the decoding. Code page 932 has no shift states, so
+// a character decodes the same wherever it stands.
+class DecodeTable {
+public:
+    static constexpr char16_t NoCharacter = 0xFFFF;  // never the result of a decoding
+
+    DecodeTable() : pairs_(size_t(256) * 256, NoCharacter) {
+        single_.fill(NoCharacter);
+        lead_.fill(false);
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const Result result = Convert(QByteArrayView(&byte, 1), &single_[size_t(b)]);
+            lead_[size_t(b)] = result == Result::Incomplete;
+            if (result == Result::Other) complete_ = false;
+        }
+        for (int lead = 0; lead < 256; ++lead) {
+            if (!lead_[size_t(lead)]) continue;
+            for (int trail = 0; trail < 256; ++trail) {
+                const char pair[2] = {char(lead), char(trail)};
+                const Result result = Convert(QByteArrayView(pair, 2), &pairs_[size_t(lead * 256 + trail)]);
+                // Only a whole character or a refusal are expected of two bytes.
+                if (result == Result::Incomplete || result == Result::Other) complete_ = false;
+            }
+        }
+    }
+
+    // False when iconv answered something the table cannot hold (a character
+    // of two UTF-16 units); decoding then stays with iconv.
+    bool Complete() const { return complete_; }
+
+    QString Decode(QByteArrayView bytes) const {
+        QString out(bytes.size(), Qt::Uninitialized);
+        char16_t* units = reinterpret_cast<char16_t*>(out.data());
+        qsizetype written = 0;
+        const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+        const qsizetype size = bytes.size();
+        for (qsizetype i = 0; i < size;) {
+            const uchar b = p[i];
+            if (single_[b] != NoCharacter) {
+                units[written++] = single_[b];
+                ++i;
+            } else if (lead_[b] && i + 1 < size && pairs_[size_t(b) * 256 + p[i + 1]] != NoCharacter) {
+                units[written++] = pairs_[size_t(b) * 256 + p[i + 1]];
+                i += 2;
+            } else {
+                // A byte that starts no character, or a lead byte without a
+                // valid second byte: U+FFFD, and the next byte starts anew.
+                units[written++] = ReplacementCharacter;
+                ++i;
+            }
+        }
+        out.truncate(written);
+        return out;
+    }
+
+private:
+    enum class Result { Character, Incomplete, Invalid, Other };
+
+    static Result Convert(QByteArrayView input, char16_t* unit) {
+        const iconv_t cd = Decoder().Reset();
+        char* in = const_cast<char*>(input.data());
+        size_t inLeft = size_t(input.size());
+        char output[16];
+        char* out = output;
+        size_t outLeft = sizeof output;
+        const size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+        const int error = errno;
+        if (result == size_t(-1)) {
+            if (error == EINVAL) return Result::Incomplete;
+            if (error == EILSEQ) return Result::Invalid;
+            return Result::Other;
+        }
+        if (out - output != 2 || inLeft != 0) return Result::Other;
+        const char16_t decoded = qFromLittleEndian<quint16>(output);
+        if (decoded == NoCharacter) return Result::Other;
+        if (unit) *unit = decoded;
+        return Result::Character;
+    }
+
+    std::array<char16_t, 256> single_;
+    std::array<bool, 256> lead_;
+    std::vector<char16_t> pairs_;
+    bool complete_ = true;
+};
+
+}  // namespace
+
+QString DecodeCp932(QByteArrayView bytes) {
+    // One table per thread, as the iconv descriptors are.
+    thread_local const DecodeTable table;
+    if (!table.Complete()) return DecodeThroughIconv(bytes);
+    return table.Decode(bytes);
 }
 
 QByteArray EncodeCp932(const QString& text, int* unencodable) {

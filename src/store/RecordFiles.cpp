@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace harumoa {
 namespace {
@@ -94,9 +95,24 @@ QString PreviousProductProgramFile() { return PreviousProductFolder() + QStringL
 
 // ---- RecordFiles
 
+// Reading goes through a block of records read at once, so a loop over the
+// records costs one system call per block instead of a size query, a seek
+// and a read per record. The block and the known length are dropped on open
+// and close and follow every write through this channel.
 struct RecordFiles::Channel {
     QFile file;
     int recordCount = 0;
+    qint64 length = 0;      // the file's length in bytes, as this channel left it
+    qint64 blockStart = 0;  // byte offset of the block in the file
+    QByteArray block;
+
+    static constexpr qint64 BlockBytes = 256 * 1024;
+
+    void Forget() {
+        block.clear();
+        blockStart = 0;
+        length = 0;
+    }
 };
 
 RecordFiles::RecordFiles() {
@@ -113,16 +129,14 @@ const RecordFiles::Channel& RecordFiles::ChannelOf(FileKind kind) const {
 void RecordFiles::Open(FileKind kind, const QString& folder) {
     Channel& channel = ChannelOf(kind);
     channel.file.close();
+    channel.Forget();
     RequireFolder(folder);
     const QString path = WithBackslash(folder) + RecordFileName(kind);
     channel.file.setFileName(path);
     if (IsPreviousKind(kind)) {
-        // The previous product's files are only read; a missing one is made
-        // empty, as for the current kinds.
-        if (!QFileInfo::exists(path)) {
-            QFile create(path);
-            if (!create.open(QIODevice::WriteOnly)) Fail(CodeForOpenFailure(create), path);
-        }
+        // The previous product's files are only ever read: nothing is
+        // created in its folder, a missing file is the caller's to handle.
+        if (!QFileInfo::exists(path)) Fail(ErrorCode::FileNotFound, path);
         if (!channel.file.open(QIODevice::ReadOnly)) Fail(CodeForOpenFailure(channel.file), path);
     } else if (!channel.file.open(QIODevice::ReadWrite)) {
         // A file that may only be read (a read-only folder or file) is still
@@ -130,16 +144,23 @@ void RecordFiles::Open(FileKind kind, const QString& folder) {
         const bool readable = QFileInfo(path).isFile() && channel.file.open(QIODevice::ReadOnly);
         if (!readable) Fail(CodeForOpenFailure(channel.file), path);
     }
-    channel.recordCount = int(channel.file.size() / RecordLength(kind));
+    channel.length = channel.file.size();
+    channel.recordCount = int(channel.length / RecordLength(kind));
 }
 
 void RecordFiles::Close(FileKind kind) noexcept {
     const int index = IndexOrNone(kind);
-    if (index >= 0) channels_[index]->file.close();
+    if (index >= 0) {
+        channels_[index]->file.close();
+        channels_[index]->Forget();
+    }
 }
 
 void RecordFiles::CloseAll() noexcept {
-    for (auto& channel : channels_) channel->file.close();
+    for (auto& channel : channels_) {
+        channel->file.close();
+        channel->Forget();
+    }
 }
 
 bool RecordFiles::IsOpen(FileKind kind) const { return ChannelOf(kind).file.isOpen(); }
@@ -157,8 +178,9 @@ QFile& RecordFiles::OpenFile(FileKind kind) {
 
 QByteArray RecordFiles::ReadBytes(FileKind kind, int n) {
     QFile& file = OpenFile(kind);
+    Channel& channel = ChannelOf(kind);
     const qint64 length = RecordLength(kind);
-    const qint64 inFile = file.size() / length;
+    const qint64 inFile = channel.length / length;
     if (n < 1 || n > inFile)
         throw Failure(ErrorCode::BadRecordNumber,
                       DescriptionOfCode(ErrorCode::BadRecordNumber) +
@@ -166,10 +188,23 @@ QByteArray RecordFiles::ReadBytes(FileKind kind, int n) {
                               .arg(RecordFileName(kind))
                               .arg(n)
                               .arg(inFile));
-    if (!file.seek((n - 1) * length)) Fail(ErrorCode::DeviceIoError, file.fileName());
-    const QByteArray bytes = file.read(length);
-    if (bytes.size() != length) Fail(ErrorCode::DeviceIoError, file.fileName());
-    return bytes;
+    const qint64 offset = (n - 1) * length;
+    const bool inBlock = offset >= channel.blockStart &&
+                         offset + length <= channel.blockStart + channel.block.size();
+    if (!inBlock) {
+        // The records from n on, as many whole ones as fit in a block.
+        const qint64 records = std::max<qint64>(1, Channel::BlockBytes / length);
+        const qint64 wanted = std::min(records, inFile - (n - 1)) * length;
+        channel.block.clear();
+        if (file.pos() != offset && !file.seek(offset)) Fail(ErrorCode::DeviceIoError, file.fileName());
+        channel.block = file.read(wanted);
+        channel.blockStart = offset;
+        if (channel.block.size() < length) {
+            channel.block.clear();
+            Fail(ErrorCode::DeviceIoError, file.fileName());
+        }
+    }
+    return channel.block.mid(offset - channel.blockStart, length);
 }
 
 void RecordFiles::WriteBytes(FileKind kind, int n, const QByteArray& bytes) {
@@ -192,8 +227,11 @@ void RecordFiles::WriteBytes(FileKind kind, int n, const QByteArray& bytes) {
                               .arg(RecordFileName(kind))
                               .arg(n)
                               .arg(inFile));
+    Channel& channel = ChannelOf(kind);
+    channel.block.clear();  // a failed write may leave any bytes behind
     if (!file.seek((n - 1) * length)) Fail(ErrorCode::DeviceIoError, file.fileName());
     if (file.write(bytes) != length || !file.flush()) Fail(ErrorCode::DiskFull, file.fileName());
+    channel.length = file.size();
 }
 
 void RecordFiles::ReadRecord(FileKind kind, int n) {
@@ -244,6 +282,7 @@ void RecordFiles::Rewrite(FileKind kind, const QString& folder,
                           const std::vector<QByteArray>& records) {
     Channel& channel = ChannelOf(kind);
     channel.file.close();
+    channel.Forget();
     RequireFolder(folder);
     const QString path = WithBackslash(folder) + RecordFileName(kind);
     if (IsPreviousKind(kind)) Fail(ErrorCode::PathFileAccessError, path);

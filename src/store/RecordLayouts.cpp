@@ -5,6 +5,7 @@
 #include "store/Cp932.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 namespace harumoa {
 namespace {
@@ -53,8 +54,22 @@ public:
                               .arg(length));
     }
 
+    // CleanFieldText of the decoded field, done on the bytes first: code page
+    // 932 uses NUL and the space only as themselves (never as the second byte
+    // of a character), so cutting at the first NUL and trimming the spaces
+    // before decoding gives the same text, and the padding is never decoded.
+    // A field of ASCII bytes decodes to the same characters.
     QString Text(int offset, int width) const {
-        return CleanFieldText(DecodeCp932(bytes_.sliced(offset, width)));
+        QByteArrayView field = bytes_.sliced(offset, width);
+        if (const qsizetype nul = field.indexOf('\0'); nul >= 0) field = field.first(nul);
+        qsizetype begin = 0, end = field.size();
+        while (begin < end && field[begin] == ' ') ++begin;
+        while (end > begin && field[end - 1] == ' ') --end;
+        field = field.sliced(begin, end - begin);
+        const bool ascii = std::all_of(field.begin(), field.end(),
+                                       [](char c) { return uchar(c) < 0x80; });
+        if (ascii) return QString::fromLatin1(field);
+        return CleanFieldText(DecodeCp932(field));
     }
     qint32 Int32(int offset) const { return qFromLittleEndian<qint32>(bytes_.data() + offset); }
     qint16 Int16(int offset) const { return qFromLittleEndian<qint16>(bytes_.data() + offset); }

@@ -6,6 +6,8 @@
 #include "common/ValueHelpers.h"
 #include "records/RecordList.h"
 
+#include <QSet>
+
 namespace harumoa {
 namespace {
 
@@ -52,17 +54,34 @@ QString DuplicateKeyOf(const Grid& grid, int row) {
            grid.TextMatrix(row, Col::FacilityName) + grid.TextMatrix(row, Col::Department);
 }
 
+// Every pair of rows i < k with equal keys, where row i is not a deleted
+// record, colours row i from the date and row k from the patient. Grouping
+// the rows by key colours the same cells in linear time: a row is coloured
+// from the date when it is not deleted and a later row shares its key, and
+// from the patient when an earlier row that is not deleted shares it.
 void MarkDuplicates(Grid& grid) {
     const int last = grid.Rows() - 1;
+    if (last < 2) return;
     std::vector<QString> keys(size_t(grid.Rows()));
     for (int row = 1; row <= last; ++row) keys[size_t(row)] = DuplicateKeyOf(grid, row);
-    for (int i = 1; i < last; ++i) {
-        if (grid.TextMatrix(i, Col::Person) == DeletedPerson) continue;
-        for (int k = i + 1; k <= last; ++k) {
-            if (keys[size_t(i)] != keys[size_t(k)]) continue;
-            grid.SetCellBackColour(CellRange(i, Col::PaymentDate, i, Col::Department), DuplicateColour);
-            grid.SetCellBackColour(CellRange(k, Col::Person, k, Col::Department), DuplicateColour);
-        }
+    std::vector<bool> hasLater(size_t(grid.Rows()), false);
+    QSet<QString> seen;
+    for (int row = last; row >= 1; --row) {
+        const QString& key = keys[size_t(row)];
+        if (seen.contains(key))
+            hasLater[size_t(row)] = true;
+        else
+            seen.insert(key);
+    }
+    QSet<QString> keptEarlier;  // keys of rows seen so far that are not deleted
+    for (int row = 1; row <= last; ++row) {
+        const QString& key = keys[size_t(row)];
+        const bool deleted = grid.TextMatrix(row, Col::Person) == DeletedPerson;
+        if (!deleted && hasLater[size_t(row)])
+            grid.SetCellBackColour(CellRange(row, Col::PaymentDate, row, Col::Department), DuplicateColour);
+        else if (keptEarlier.contains(key))
+            grid.SetCellBackColour(CellRange(row, Col::Person, row, Col::Department), DuplicateColour);
+        if (!deleted) keptEarlier.insert(key);
     }
 }
 

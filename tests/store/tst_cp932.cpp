@@ -9,7 +9,10 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRandomGenerator>
 #include <QTest>
+#include <cerrno>
+#include <iconv.h>
 
 using namespace harumoa;
 using namespace harumoa::test;
@@ -44,6 +47,31 @@ std::optional<QString> DecodeWithTool(const QString& tool, const QByteArray& byt
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The lenient decoding as documented, straight through iconv: each run of
+// valid characters as iconv decodes it, each bad or cut byte U+FFFD, skipped.
+QString DecodeThroughIconv(const QByteArray& bytes) {
+    const iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    QString out;
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = size_t(bytes.size());
+    while (inLeft > 0) {
+        char buffer[256];
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        const int error = errno;
+        out += QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), (outPtr - buffer) / 2);
+        if (result != size_t(-1)) break;
+        if (error == E2BIG) continue;
+        out += QChar(0xFFFD);
+        ++in;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return out;
+}
+
 }  // namespace
 
 class Cp932Test : public QObject {
@@ -52,6 +80,7 @@ class Cp932Test : public QObject {
 private slots:
     void decodesLeniently_data();
     void decodesLeniently();
+    void decodesEveryByteSequenceAsIconv();
     void encodesIntoFieldWidth_data();
     void encodesIntoFieldWidth();
     void fileFromAnotherWindowsProgramReadsBack();
@@ -81,6 +110,36 @@ void Cp932Test::decodesLeniently() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(DecodeCp932(bytes), text);
+}
+
+// Every one- and two-byte sequence, alone and between other bytes, and many
+// random ones, decode exactly as iconv decodes them.
+void Cp932Test::decodesEveryByteSequenceAsIconv() {
+    const auto same = [](const QByteArray& bytes) {
+        const QString decoded = DecodeCp932(bytes);
+        const QString expected = DecodeThroughIconv(bytes);
+        if (decoded == expected) return true;
+        qWarning("%s: %s instead of %s", bytes.toHex(' ').constData(),
+                 QByteArray::fromRawData(reinterpret_cast<const char*>(decoded.utf16()), decoded.size() * 2).toHex(' ').constData(),
+                 QByteArray::fromRawData(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2).toHex(' ').constData());
+        return false;
+    };
+    for (int first = 0; first < 256; ++first) {
+        QVERIFY(same(QByteArray(1, char(first))));
+        for (int second = 0; second < 256; ++second) {
+            const QByteArray pair{char(first), char(second)};
+            QVERIFY(same(pair));
+            QVERIFY(same("A" + pair + "\x88\x9f"));
+        }
+    }
+    QRandomGenerator random(932);
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray bytes;
+        const int length = random.bounded(1, 16);
+        for (int k = 0; k < length; ++k)
+            bytes += char(random.bounded(3) == 0 ? random.bounded(0x81, 0xA0) : random.bounded(256));
+        QVERIFY(same(bytes));
+    }
 }
 
 void Cp932Test::encodesIntoFieldWidth_data() {

@@ -57,6 +57,7 @@ private slots:
     void appendingGrowsByOneRecord_data();
     void appendingGrowsByOneRecord();
     void overwritingChangesOneRecordInPlace();
+    void readsSeeEveryRecordAndTheFilesOwnWrites();
     void bufferIsReadAndWrittenWhole();
     void previousKindsComeFromTheirOwnFolderReadOnly();
     void failuresCarryTheirCodes_data();
@@ -219,6 +220,32 @@ void RecordFilesTest::overwritingChangesOneRecordInPlace() {
     QCOMPARE(after.mid(547, 547).toHex(' '), expected.toHex(' '));
 }
 
+// Records read in any order while the file is open are those on disk, and a
+// record written or appended through the open file reads back as written.
+void RecordFilesTest::readsSeeEveryRecordAndTheFilesOwnWrites() {
+    const int count = 1200;  // more than fits in one read of the file
+    std::vector<MedicalExpenseRecord> records;
+    for (int n = 1; n <= count; ++n)
+        records.push_back(Expense(QStringLiteral("2024/01/%1").arg(1 + n % 28, 2, 10, QChar(u'0')), n));
+    RewriteRecordFile(*state_, FileKind::Expense, records);
+
+    OpenedRecordFile file(*state_, FileKind::Expense);
+    for (int n : {1, 2, 700, 480, 479, 1200, 3})
+        QCOMPARE(file.Read<MedicalExpenseRecord>(n), records[size_t(n - 1)]);
+    for (int n = 1; n <= count; ++n) QCOMPARE(file.Read<MedicalExpenseRecord>(n).OwnRecordNo, n);
+
+    MedicalExpenseRecord changed = records[4];
+    changed.PersonName = DeletedMark;
+    file.Write(5, changed);
+    QCOMPARE(file.Read<MedicalExpenseRecord>(4), records[3]);
+    QCOMPARE(file.Read<MedicalExpenseRecord>(5), changed);
+    const MedicalExpenseRecord appended = Expense(QStringLiteral("2025/02/01"), count + 1);
+    file.Write(count + 1, appended);
+    QCOMPARE(file.Read<MedicalExpenseRecord>(count + 1), appended);
+    QCOMPARE(FailureCodeOf([&] { file.Read<MedicalExpenseRecord>(count + 2); }),
+             int(ErrorCode::BadRecordNumber));
+}
+
 // ReadRecord replaces every field of the kind's buffer; WriteRecord writes the
 // buffer as the caller left it.
 void RecordFilesTest::bufferIsReadAndWrittenWhole() {
@@ -262,10 +289,11 @@ void RecordFilesTest::previousKindsComeFromTheirOwnFolderReadOnly() {
                  ErrorCode::PathFileAccessError);
     }
     QCOMPARE(ReadFileBytes(Previous() + QStringLiteral("家族.dat")), previousFamily);
-    // A previous file that does not exist is made empty, as the current ones are.
-    OpenedRecordFile cards(*state_, FileKind::PreviousCard);
-    QCOMPARE(cards.Count(), 0);
-    QVERIFY(QFileInfo::exists(Previous() + QStringLiteral("診察券.dat")));
+    // A previous file that does not exist is not made: the previous folder
+    // is only ever read.
+    QCOMPARE(FailureCodeOf([&] { OpenedRecordFile cards(*state_, FileKind::PreviousCard); }),
+             ErrorCode::FileNotFound);
+    QVERIFY(!QFileInfo::exists(Previous() + QStringLiteral("診察券.dat")));
 }
 
 void RecordFilesTest::failuresCarryTheirCodes_data() {

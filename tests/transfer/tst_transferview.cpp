@@ -2,11 +2,43 @@
 #include "transfer/Totals.h"
 
 #include <QtTest>
+#include <array>
+#include <set>
 
 using namespace harumoa;
 using namespace harumoa::test;
 
 namespace Col = TransferGridColumn;
+
+namespace {
+
+// One transfer row as "date|patient|facility|department".
+using KeyRows = QStringList;
+
+// The cells the duplicate finder must colour, found by comparing every pair
+// of rows: row i (not a deleted record) with each later row k of the same
+// date & patient & facility & department; i from the date, k from the patient.
+std::set<std::pair<int, int>> PairwiseColouredCells(const KeyRows& rows) {
+    std::set<std::pair<int, int>> cells;
+    const auto key = [&](int i) { return QString(rows[i]).remove(u'|'); };
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].section(u'|', 1, 1) == QStringLiteral("削除")) continue;
+        for (int k = i + 1; k < rows.size(); ++k) {
+            if (key(i) != key(k)) continue;
+            for (int col = Col::PaymentDate; col <= Col::Department; ++col) cells.insert({i + 1, col});
+            for (int col = Col::Person; col <= Col::Department; ++col) cells.insert({k + 1, col});
+        }
+    }
+    return cells;
+}
+
+QStringList CellNames(const std::set<std::pair<int, int>>& cells) {
+    QStringList names;
+    for (const auto& [row, col] : cells) names << QStringLiteral("%1,%2").arg(row).arg(col);
+    return names;
+}
+
+}  // namespace
 
 class TransferViewTest : public QObject {
     Q_OBJECT
@@ -22,6 +54,8 @@ private slots:
     void narrowSearchWorksOnShownRowsAndFullSearchDropsYear();
     void redisplayShowsAllAndSetsAllYears();
     void duplicateFinderColoursEveryPairAndHidesNothing();
+    void duplicateFinderColoursAsPairwiseComparison_data();
+    void duplicateFinderColoursAsPairwiseComparison();
     void headerClicksShareOneDirection();
     void keysAndCellClickFillTheKeywordBox();
     void outputChoicesShowFrameAndTotalsLine();
@@ -174,6 +208,59 @@ void TransferViewTest::duplicateFinderColoursEveryPairAndHidesNothing() {
     QVERIFY(!g.HasCellBackColour(1, 7));
     for (int row = 4; row <= 5; ++row)
         for (int col = 1; col <= 6; ++col) QVERIFY(!g.HasCellBackColour(row, col));
+}
+
+void TransferViewTest::duplicateFinderColoursAsPairwiseComparison_data() {
+    QTest::addColumn<KeyRows>("rows");
+    QTest::newRow("no pair") << KeyRows{"2024/01/01|A|X|内科", "2024/01/02|A|X|内科", "2024/01/01|B|X|内科"};
+    QTest::newRow("three equal, one apart")
+        << KeyRows{"2024/01/01|A|X|内科", "2024/01/01|B|X|内科", "2024/01/01|A|X|内科", "2024/01/01|A|X|内科"};
+    QTest::newRow("two pairs interleaved")
+        << KeyRows{"2024/01/01|A|X|", "2024/01/02|B|Y|", "2024/01/01|A|X|", "2024/01/02|B|Y|"};
+    // The key is the four texts joined without a separator.
+    QTest::newRow("joined texts that meet") << KeyRows{"2024/01/01|AB|C|", "2024/01/01|A|BC|", "2024/01/01|A|B|C"};
+    // A deleted record is never the first of a pair, but is the later one.
+    QTest::newRow("deleted rows")
+        << KeyRows{"2024/01/01|削除|X|", "2024/01/01|削除|X|", "2024/01/01|削|除X|", "2024/01/01|削除|X|",
+                   "2024/01/02|削除|Y|", "2024/01/02|削除|Y|"};
+    QTest::newRow("deleted last of a lone key") << KeyRows{"2024/01/03|A|Z|", "2024/01/03|削除|Z|"};
+    QTest::newRow("empty keys") << KeyRows{"|||", "|||", "2024/01/01|A||"};
+
+    // Many rows over few keys, some of them deleted records.
+    QRandomGenerator random(7);
+    KeyRows many;
+    for (int i = 0; i < 300; ++i)
+        many << QStringLiteral("2024/01/0%1|%2|病院%3|%4")
+                    .arg(1 + random.bounded(3))
+                    .arg(random.bounded(6) == 0 ? QStringLiteral("削除") : QStringLiteral("高野"))
+                    .arg(random.bounded(4))
+                    .arg(random.bounded(2) == 0 ? QStringLiteral("内科") : QString());
+    QTest::newRow("300 rows over 24 keys") << many;
+}
+
+void TransferViewTest::duplicateFinderColoursAsPairwiseComparison() {
+    QFETCH(KeyRows, rows);
+    TransferFixture f;
+    Grid& g = f.Transfer();
+    g.SetRows(int(rows.size()) + 1);
+    g.SetCols(Col::Count);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList parts = rows[i].split(u'|');
+        const std::array<int, 4> cols = {Col::PaymentDate, Col::Person, Col::FacilityName, Col::Department};
+        for (int p = 0; p < 4; ++p) g.SetTextMatrix(i + 1, cols[size_t(p)], parts[p]);
+    }
+    f.view.Text1 = QStringLiteral("重複");
+    絞込検索(f.state, f.view);
+
+    std::set<std::pair<int, int>> coloured;
+    for (int row = 1; row < g.Rows(); ++row)
+        for (int col = 0; col < g.Cols(); ++col)
+            if (g.HasCellBackColour(row, col)) {
+                QCOMPARE(g.CellBackColour(row, col), DuplicateColour);
+                coloured.insert({row, col});
+            }
+    QCOMPARE(CellNames(coloured), CellNames(PairwiseColouredCells(rows)));
+    QCOMPARE(g.VisibleRowCount(), g.Rows());
 }
 
 void TransferViewTest::headerClicksShareOneDirection() {
