@@ -1,9 +1,8 @@
 #include "MainWindow.h"
 
-#include "AboutDialog.h"
-
 #include "Screens.h"
 
+#include "AboutDialog.h"
 #include "CommandKeys.h"
 #include "InkAndPaper.h"
 #include "NoticeWindow.h"
