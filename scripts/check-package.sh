@@ -8,7 +8,10 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${BUILD_DIR:-$top/build}"
 app_id=jp.harumoa.Harumoa
 
-(cd "$build_dir" && cpack -G DEB >/dev/null)
+if ! log="$(cd "$build_dir" && cpack -G DEB 2>&1)"; then
+  echo "$log" >&2
+  exit 1
+fi
 deb="$(ls -t "$build_dir"/harumoa_*.deb | head -n 1)"
 tree="$(mktemp -d)"
 trap 'rm -rf "$tree"' EXIT

@@ -11,6 +11,7 @@
 #include "settings/SettingsFiles.h"
 #include "store/Cp932.h"
 #include "store/RecordFiles.h"
+#include "transfer/CsvOutputs.h"
 
 #include <QFileInfo>
 #include <QVariant>
@@ -175,6 +176,7 @@ bool LoadAnalysisGrid(SharedState& state, AnalysisState& analysis) {
             grid.SetColFormat(c, QString());
         }
         for (int c = Col::MedicalCost; c <= Col::Reimbursed; ++c) grid.SetColFormat(c, AmountFormat);
+        grid.SetColFormat(Col::PaymentDate, QStringLiteral("yyyy/mm"));
         grid.SetCellAlignment(CellRange(0, 0, 0, Col::Count - 1), GridAlignment::CenterCenter);
 
         // 2. Hidden while it fills.
@@ -246,6 +248,20 @@ void SetKeywordLists(SharedState& state, AnalysisState& analysis) {
         list.Ticked.assign(size_t(values.size()), false);
         list.CursorRow = std::min<int>(list.CursorRow, int(values.size()) - 1);
     }
+    analysis.Frame2Visible = true;
+}
+
+void ShowAggregationConditions(SharedState& state, AnalysisState& analysis) {
+    std::array<QStringList, KeywordCategory::Last + 1> ticked;
+    for (int category = KeywordCategory::First; category <= KeywordCategory::Last; ++category)
+        ticked[size_t(category)] = analysis.List1[size_t(category)].TickedItems();
+    SetKeywordLists(state, analysis);
+    for (int category = KeywordCategory::First; category <= KeywordCategory::Last; ++category) {
+        KeywordList& list = analysis.List1[size_t(category)];
+        for (qsizetype i = 0; i < list.Items.size(); ++i)
+            if (ticked[size_t(category)].contains(list.Items[i])) list.Ticked[size_t(i)] = true;
+    }
+    analysis.Frame6Visible = false;
     analysis.Frame2Visible = true;
 }
 
@@ -394,7 +410,7 @@ QByteArray AnalysisCsvBytes(const Grid& grid) {
         if (++lines > CsvLineLimit) throw Failure::WithCode(ErrorCode::SubscriptOutOfRange);
         QVariantList fields;
         for (int c = 1; c <= lastCol; ++c) fields << QVariant(grid.TextMatrix(row, c));
-        bytes += SettingsLine(fields);
+        bytes += CsvLine(fields);  // quoted as the transfer-data CSVs are
     }
     return bytes;
 }

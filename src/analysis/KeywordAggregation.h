@@ -157,6 +157,11 @@ bool LoadAnalysisGrid(SharedState& state, AnalysisState& analysis);
 // is lost) and shows the keyword frame.
 void SetKeywordLists(SharedState& state, AnalysisState& analysis);
 
+// 集計条件: the keyword lists built again with every tick kept whose keyword
+// is still there, shown on top: the results frame is hidden, so the next
+// 集計開始 totals under the same conditions.
+void ShowAggregationConditions(SharedState& state, AnalysisState& analysis);
+
 // What the main window runs after a data switch: the base grid and the lists
 // of the new data set.
 void RebuildAnalysisLists(SharedState& state, AnalysisState& analysis);

@@ -293,7 +293,7 @@ void AnalysisScreen::Click(const Target& target) {
         Frame2->hide();
         state_.ui.WaitSeconds(0.1);
         Frame2->show();
-        SetKeywordLists(state_, analysis_);
+        ShowAggregationConditions(state_, analysis_);
         FillLists();
         SyncFrames();
         MakeCurrent(analysis_.CurrentCategory, true);

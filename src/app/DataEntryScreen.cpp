@@ -244,7 +244,10 @@ QWidget* DataEntryScreen::BuildToolbar() {
         button->setMinimumWidth(Px(i == 5 ? 104 : 92));
         layout->addWidget(button);
         connect(button, &DataEntryPictureButton::pressed, this,
-                [this, i] { Act([&] { ClickToolbar(state_, *controls_, i); }); });
+                [this, i] {
+                    Act([&] { ClickToolbar(state_, *controls_, i); });
+                    if (i == ToolbarItem::Overwrite || i == ToolbarItem::New) FocusRefusedAmount();
+                });
         connect(button, &DataEntryPictureButton::hovered, this,
                 [this, i] { Act([&] { HoverToolbar(state_, *controls_, i); }); });
     }
@@ -265,7 +268,10 @@ QWidget* DataEntryScreen::BuildToolbar() {
         button->setCursor(Qt::PointingHandCursor);
         savesLayout->addWidget(button);
         connect(button, &QPushButton::clicked, this,
-                [this, i] { Act([&] { ClickSaveButton(state_, *controls_, i); }); });
+                [this, i] {
+                    Act([&] { ClickSaveButton(state_, *controls_, i); });
+                    FocusRefusedAmount();
+                });
         SetHelp(button, [i] { return SaveButtonHelp(i); });
     }
     layout->addWidget(saves);
@@ -1148,6 +1154,13 @@ void DataEntryScreen::InputKey(int index, int key) {
             EnterDateInput(state_, *controls_);
         }
     });
+}
+
+void DataEntryScreen::FocusRefusedAmount() {
+    // A save refused for an amount that reads as no amount: the user
+    // corrects it where it is.
+    if (const int input = RefusedAmountInput(state_.Entry); input > 0)
+        Text1[size_t(input)]->setFocus(Qt::OtherFocusReason);
 }
 
 void DataEntryScreen::ShowInputIndexes() {

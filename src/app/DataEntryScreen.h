@@ -157,6 +157,8 @@ private:
     void InputPressed(int index);
     void InputKey(int index, int key);
     void ShowInputIndexes();
+    // Puts the focus into the first amount input that a save refused.
+    void FocusRefusedAmount();
 
     SharedState& state_;
     std::unique_ptr<EntryControls> controls_;

@@ -478,6 +478,11 @@ void MasterScreen::OnTableMouseDown(MasterList list, Qt::MouseButton button,
     if (button == Qt::RightButton && modifiers == Qt::NoModifier && row > 0) {
         Label11->setText(QString::number(row));
         Label12->setText(QString::number(col));
+        // A partly shown row is scrolled into view before the list opens:
+        // the press would scroll it afterwards, and a scroll closes the list.
+        const QRect before = VSFlexGrid3->CellRect(row, col);
+        VSFlexGrid3->scrollTo(VSFlexGrid3->model()->index(row, col));
+        position += VSFlexGrid3->CellRect(row, col).topLeft() - before.topLeft();
         ShowPickList(col, position);
     }
 }
@@ -543,6 +548,7 @@ void MasterScreen::ShowPickList(int col, QPoint position) {
     List1->setGeometry(corner.x(), corner.y(), Twips(PickListWidth, this), TwipsY(height, this));
     List1->show();
     List1->raise();
+    List1->scrollToTop();  // the first entries first, whatever was scrolled before
 }
 
 void MasterScreen::HidePickList() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -85,6 +86,10 @@ int QtUi::StartProgram(const QString& path) {
     if (!program.exists()) return ShellResult::FileNotFound;
     if (!program.isExecutable()) return ShellResult::AccessDenied;
     return QProcess::startDetached(path, {}) ? ShellResult::Success : ShellResult::OutOfResources;
+}
+
+QString QtUi::ChooseFile(const QString& title, const QString& folder, const QString& filter) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
 QDateTime QtUi::Now() const { return QDateTime::currentDateTime(); }

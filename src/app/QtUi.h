@@ -29,6 +29,7 @@ public:
     int OpenWebAddress(const QString& url) override;
     int ShowFolder(const QString& path) override;
     int StartProgram(const QString& path) override;
+    QString ChooseFile(const QString& title, const QString& folder, const QString& filter) override;
 
     QDateTime Now() const override;
 

@@ -8,6 +8,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSysInfo>
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace harumoa {
@@ -70,6 +73,17 @@ QString SingleInstance::ServerName() const { return LockFolder() + key_ + QStrin
 
 namespace {
 
+// Whether the lock file names a process that still runs (on this machine;
+// a lock of another machine counts as held).
+bool HeldByLivingProcess(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application)) return false;
+    if (host != QSysInfo::machineHostName()) return true;
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
 std::unique_ptr<QLockFile> LockAt(const QString& path) {
     auto lock = std::make_unique<QLockFile>(path);
     // Only a lock of a process that is gone is stale, however old it is.
@@ -82,17 +96,23 @@ std::unique_ptr<QLockFile> LockAt(const QString& path) {
 bool SingleInstance::IsOnlyCopy() {
     if (held_) return true;
     // The lock lives in the program folder itself, so every way of reaching
-    // the folder and every environment meets the same lock. A folder that
-    // cannot be written gets one in the temporary folder, named after the
+    // the folder and every environment meets the same lock. A folder where
+    // no file can be made gets one in the temporary folder, named after the
     // folder's canonical path.
     if (!lock_) {
         QDir().mkpath(ProgramFolder());
         lock_ = LockAt(LockFilePath());
     }
     bool locked = lock_->tryLock(0);
-    if (!locked && lock_->error() == QLockFile::PermissionError) {
+    // Held by another copy is LockFailedError with a living holder; any other
+    // error (read-only folder, full disk), or the lock of an ended copy that
+    // cannot be removed (read-only folder), only means the lock cannot be
+    // taken there.
+    if (!locked && (lock_->error() != QLockFile::LockFailedError || !HeldByLivingProcess(*lock_))) {
         lock_ = LockAt(FallbackLockFilePath());
         locked = lock_->tryLock(0);
+        // No lock can be made anywhere: this start is not kept from running.
+        if (!locked && lock_->error() != QLockFile::LockFailedError) locked = true;
     }
     if (!locked) {
         TellFirstCopy();

@@ -6,6 +6,7 @@
 #include "Twips.h"
 #include "common/SharedState.h"
 #include "transfer/CsvOutputs.h"
+#include "transfer/NtaForm.h"
 #include "transfer/Totals.h"
 
 #include <QCheckBox>
@@ -40,11 +41,14 @@ const std::array<QString, 4> SearchCaptions = {QString(), QStringLiteral("全検
                                                QStringLiteral("絞込検索"), QStringLiteral("再表示")};
 const std::array<QString, 4> SearchHelp = {QString(), TransferHelp::FullSearch,
                                            TransferHelp::NarrowSearch, TransferHelp::Redisplay};
-const std::array<QString, 4> OutputCaptions = {QString(), QStringLiteral("エクセル出力"),
+const std::array<QString, 6> OutputCaptions = {QString(), QStringLiteral("エクセル出力"),
                                                QStringLiteral("国税庁フォーム起動"),
-                                               QStringLiteral("CSV出力")};
-const std::array<QString, 4> OutputHelp = {QString(), TransferHelp::ExcelOutput, TransferHelp::NtaForm,
-                                           TransferHelp::CsvOutput};
+                                               QStringLiteral("CSV出力"),
+                                               QStringLiteral("国税庁フォームに記入"),
+                                               QStringLiteral("フォーム差し替え")};
+const std::array<QString, 6> OutputHelp = {QString(),           TransferHelp::ExcelOutput,
+                                           TransferHelp::NtaForm, TransferHelp::CsvOutput,
+                                           NtaFormFillHelp,       NtaFormReplaceHelp};
 const std::array<QString, 4> OptionCaptions = {QString(), QStringLiteral("全項目"),
                                                QStringLiteral("治療・検査項目"),
                                                QStringLiteral("確定申告項目")};
@@ -95,14 +99,28 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
         Picture1[size_t(i)]->setGeometry(TwipsRect(SearchButtonLeft + (i - 1) * (SearchButtonWidth + ButtonGap),
                                                    ButtonTop, SearchButtonWidth, ButtonHeight, this));
     }
-    const std::array<int, 4> outputIcons = {0, int(QStyle::SP_FileIcon), int(QStyle::SP_DialogOpenButton),
-                                            int(QStyle::SP_DialogSaveButton)};
-    for (int i = 1; i <= 3; ++i) {
+    const std::array<int, 6> outputIcons = {0, int(QStyle::SP_FileIcon), int(QStyle::SP_DialogOpenButton),
+                                            int(QStyle::SP_DialogSaveButton), int(QStyle::SP_DialogApplyButton),
+                                            int(QStyle::SP_BrowserReload)};
+    for (int i = 1; i <= 5; ++i) {
         Picture2[size_t(i)] = MakeButton(QStringLiteral("2"), i, OutputCaptions[size_t(i)],
                                          outputIcons[size_t(i)], Image2[size_t(i)], Label2[size_t(i)]);
-        Picture2[size_t(i)]->setGeometry(TwipsRect(OutputButtonLeft + (i - 1) * (OutputButtonWidth + ButtonGap),
-                                                   ButtonTop, OutputButtonWidth, ButtonHeight, this));
+        // The form's own buttons make a second row below the first.
+        const int slot = i <= 3 ? i - 1 : i - 4;
+        const int top = i <= 3 ? ButtonTop : ButtonTop + ButtonHeight + ButtonGap;
+        Picture2[size_t(i)]->setGeometry(TwipsRect(OutputButtonLeft + slot * (OutputButtonWidth + ButtonGap),
+                                                   top, OutputButtonWidth, ButtonHeight, this));
     }
+    CheckPerFacility = new QCheckBox(NtaFormPerFacilityCaption, this);
+    CheckPerFacility->setObjectName(QStringLiteral("CheckPerFacility"));
+    CheckPerFacility->setGeometry(TwipsRect(OutputButtonLeft + 2 * (OutputButtonWidth + ButtonGap),
+                                            ButtonTop + ButtonHeight + ButtonGap, 3600, ButtonHeight, this));
+    connect(CheckPerFacility, &QCheckBox::clicked, this, [this](bool ticked) {
+        SetNtaPerFacility(state_, view_, ticked);
+        Refresh();
+    });
+    Watch(CheckPerFacility, nullptr, NtaFormPerFacilityHelp);
+    LoadNtaPerFacility(view_);
 
     Check2 = new QCheckBox(QStringLiteral("確定申告出力"), this);
     Check2->setObjectName(QStringLiteral("Check2"));
@@ -211,10 +229,10 @@ void TransferScreen::Watch(QWidget* widget, QLabel* caption, const QString& help
 }
 
 void TransferScreen::PaintCaptions(const QLabel* highlighted) {
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= 3; ++i)
         SetCaptionColour(Label1[size_t(i)], Label1[size_t(i)] == highlighted ? QBColor(11) : QBColor(15));
+    for (int i = 1; i <= 5; ++i)
         SetCaptionColour(Label2[size_t(i)], Label2[size_t(i)] == highlighted ? QBColor(11) : QBColor(15));
-    }
 }
 
 void TransferScreen::Hover(QObject* watched) {
@@ -339,6 +357,8 @@ void TransferScreen::Refresh() {
     {
         const QSignalBlocker blockCheck(Check2);
         Check2->setChecked(view_.Check2);
+        const QSignalBlocker blockPerFacility(CheckPerFacility);
+        CheckPerFacility->setChecked(view_.NtaPerFacility);
     }
     for (int i = 1; i <= 3; ++i) {
         const QSignalBlocker blockOption(Option1[size_t(i)]);
@@ -377,6 +397,8 @@ void TransferScreen::OnOutputButton(int index) {
     case 1: ExcelOutputButton(state_, view_); break;
     case 2: NtaFormButton(state_, view_); break;
     case 3: CSV出力(state_, view_); break;
+    case 4: NtaFormFillButton(state_, view_); break;
+    case 5: NtaFormReplaceButton(state_); break;
     default: break;
     }
     Refresh();

@@ -53,9 +53,11 @@ public:
     std::array<QFrame*, 4> Picture1{};  // 全検索, 絞込検索, 再表示
     std::array<QLabel*, 4> Image1{};
     std::array<QLabel*, 4> Label1{};
-    std::array<QFrame*, 4> Picture2{};  // エクセル出力, 国税庁フォーム起動, CSV出力
-    std::array<QLabel*, 4> Image2{};
-    std::array<QLabel*, 4> Label2{};
+    // エクセル出力, 国税庁フォーム起動, CSV出力, 国税庁フォームに記入, フォーム差し替え
+    std::array<QFrame*, 6> Picture2{};
+    std::array<QLabel*, 6> Image2{};
+    std::array<QLabel*, 6> Label2{};
+    QCheckBox* CheckPerFacility = nullptr;  // 受診者・医療機関ごとにまとめる
     QCheckBox* Check2 = nullptr;  // 確定申告出力
     QGroupBox* Frame2 = nullptr;  // 出力項目選択
     std::array<QRadioButton*, 4> Option1{};

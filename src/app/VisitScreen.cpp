@@ -1,5 +1,7 @@
 #include "VisitScreen.h"
 
+#include <QTimer>
+
 #include "PictureButton.h"
 
 #include "AppointmentCalendarWindow.h"
@@ -122,6 +124,12 @@ void PaintBackground(QWidget* widget, Colour colour) {
 VisitScreen::VisitScreen(SharedState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("Form4"));
     setMouseTracking(true);
+    savedLabelsRefresh_ = new QTimer(this);
+    savedLabelsRefresh_->setInterval(40);
+    connect(savedLabelsRefresh_, &QTimer::timeout, this, [this] {
+        Label16->setVisible(visits_.Label16Visible);
+        Label6->setVisible(visits_.Label6Visible);
+    });
     QFont screenFont = font();
     screenFont.setFamily(QStringLiteral("Meiryo UI"));
     setFont(screenFont);
@@ -377,7 +385,7 @@ void VisitScreen::ConnectLists() {
         Act([=, this] { AppointmentListCellChanged(state_, visits_, row, col); });
     });
     connect(VSFlexGrid2, &GridView::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Escape) Act([this] { ClearAppointmentCell(visits_); });
+        if (key == Qt::Key_Escape) Act([this] { ClearAppointmentCell(state_, visits_); });
     });
     connect(VSFlexGrid2, &GridView::afterEdit, this, [this](int row, int col) {
         Act([=, this] { EditAppointmentCell(state_, visits_, row, col); });
@@ -562,13 +570,18 @@ void VisitScreen::Act(const std::function<void()>& operation) {
             if (self) self->ShowNotice(text, visible);
         });
     }
+    // The saved labels (修正保存しました。) are shown only while an operation
+    // waits: they follow the state during its waits, not only afterwards.
+    if (acting_ == 0) savedLabelsRefresh_->start();
     ++acting_;
     struct Restore {
         VisitScreen* screen;
         QtUi* ui;
         QtUi::NoticeSink& earlier;
         ~Restore() {
-            if (--screen->acting_ == 0 && ui) ui->SetNoticeSink(std::move(earlier));
+            if (--screen->acting_ != 0) return;
+            screen->savedLabelsRefresh_->stop();
+            if (ui) ui->SetNoticeSink(std::move(earlier));
         }
     } restore{this, qtUi, earlier};
     operation();

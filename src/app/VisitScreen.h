@@ -20,6 +20,7 @@
 #include <vector>
 
 class QComboBox;
+class QTimer;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -152,6 +153,7 @@ private:
     std::vector<std::pair<QObject*, Target>> targets_;
     std::array<QLabel*, 6> frame2Values_{};
     int acting_ = 0;
+    QTimer* savedLabelsRefresh_ = nullptr;  // runs while an operation acts
     // The current cell (column, row) kept through a right press on the
     // appointment list; (−1, −1) otherwise.
     QPoint rightPressCell_{-1, -1};

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "common/ProgramInfo.h"
+#include "transfer/ExportCommand.h"
 
 namespace harumoa {
 
@@ -26,6 +27,7 @@ void PrintHelp(QTextStream& out) {
 const QList<CommandLineCommand>& CommandLineCommands() {
     // Each command adds itself here.
     static const QList<CommandLineCommand> commands = {
+        {QStringLiteral("export"), ExportUsage, ExportSummary, RunExportCommand},
     };
     return commands;
 }

@@ -82,6 +82,8 @@ void CopyFileOrThrow(const QString& source, const QString& destination) {
         throw Failure::WithCode(ErrorCode::FileNotFound);
     if (!QFileInfo(destination).absoluteDir().exists())
         throw Failure::WithCode(ErrorCode::PathNotFound);
+    // A folder cannot be replaced by the copy (70, as the system's copy says).
+    if (QFileInfo(destination).isDir()) throw Failure::WithCode(ErrorCode::PermissionDenied);
     const QByteArray content = in.readAll();
     if (in.error() != QFileDevice::NoError) throw Failure::WithCode(ErrorCode::DeviceIoError);
     // Written beside the destination and renamed over it, so a failed copy

@@ -56,6 +56,9 @@ public:
     virtual int OpenWebAddress(const QString& url) = 0;
     virtual int ShowFolder(const QString& path) = 0;
     virtual int StartProgram(const QString& path) = 0;
+    // A file chooser for a file to read: the chosen path, "" when the user
+    // cancels. filter is in the form "国税庁フォーム (*.xlsx)".
+    virtual QString ChooseFile(const QString& title, const QString& folder, const QString& filter) = 0;
 
     virtual QDateTime Now() const = 0;
     QDate Today() const { return Now().date(); }

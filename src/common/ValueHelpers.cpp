@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace harumoa {
 
@@ -91,6 +92,45 @@ bool IsNumericText(const QString& text) {
 qint64 AmountTextValue(const QString& text) {
     const QString plain = IsNumericText(text) ? QString(text).remove(u',') : text;
     return RoundWhole(LeadingNumber(plain));
+}
+
+namespace {
+
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0, last = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\u3000'; };
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return text.mid(first, last - first);
+}
+
+}  // namespace
+
+std::optional<qint64> ParseAmountText(const QString& text) {
+    QString rest = TrimBlanks(text);
+    if (rest.startsWith(u'¥') || rest.startsWith(u'\uFFE5')) rest = TrimBlanks(rest.mid(1));
+    if (rest.endsWith(u'円')) rest = TrimBlanks(rest.chopped(1));
+    if (rest.isEmpty()) return TrimBlanks(text).isEmpty() ? std::optional<qint64>(0) : std::nullopt;
+
+    qint64 value = 0;
+    bool lastWasDigit = false;
+    for (const QChar c : rest) {
+        const char16_t u = c.unicode();
+        int digit = -1;
+        if (u >= u'0' && u <= u'9') digit = u - u'0';
+        if (u >= u'\uFF10' && u <= u'\uFF19') digit = u - u'\uFF10';
+        if (digit >= 0) {
+            value = value * 10 + digit;
+            if (value > std::numeric_limits<qint32>::max()) return std::nullopt;
+            lastWasDigit = true;
+        } else if ((u == u',' || u == u'\uFF0C') && lastWasDigit) {
+            lastWasDigit = false;  // a separator only between digits
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!lastWasDigit) return std::nullopt;
+    return value;
 }
 
 std::optional<QDate> ParseDateText(const QString& text) {

@@ -32,6 +32,13 @@ bool IsNumericText(const QString& text);
 // leading-number rule, rounded to whole yen. "1,234" → 1234, "" → 0.
 qint64 AmountTextValue(const QString& text);
 
+// An amount as a user types it into an amount input: half- or full-width
+// digits, thousands separators (, or ，) between them, an optional leading
+// ¥ or ￥ and an optional trailing 円, blanks around. An empty text is 0.
+// Any other text, or an amount beyond what a record's Int32 holds, gives
+// nothing: "3,000円" → 3000, "１２３４" → 1234, "12a" and "1.5" → nothing.
+std::optional<qint64> ParseAmountText(const QString& text);
+
 // Dates typed or stored as text. Accepted forms: yyyy/mm/dd and yyyy/m/d,
 // yyyy-mm-dd and yyyy-m-d, and yyyy年m月d日. The date must exist.
 std::optional<QDate> ParseDateText(const QString& text);

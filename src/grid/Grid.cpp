@@ -174,6 +174,13 @@ static const std::optional<NumberPattern>& PatternOf(const QString& format) {
 }
 
 QString FormatCellText(const QString& text, const QString& format) {
+    // A date pattern such as "yyyy/mm" shows a date text in it (m is the
+    // month, as in the number patterns' date forms); other texts stay.
+    if (format.startsWith(QStringLiteral("yy"), Qt::CaseInsensitive)) {
+        const std::optional<QDate> date = ParseDateText(text);
+        if (!date) return text;
+        return date->toString(QString(format).replace(u'm', u'M').replace(u'D', u'd').replace(u'Y', u'y'));
+    }
     if (format.isEmpty() || !IsNumericText(text)) return text;
     const std::optional<NumberPattern>& pattern = PatternOf(format);
     if (!pattern) return text;

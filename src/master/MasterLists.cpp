@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace harumoa {
@@ -125,8 +126,9 @@ qint32 WholeFare(double value) {
 }
 
 // How a row becomes a record: as the cells stand (deletion, new order), or
-// as a save stores it (address in its comparison form, route texts cut to
-// 22 characters).
+// as a save stores it (the address as typed without blanks around it, route
+// texts cut to 22 characters). The comparison form is for comparing only:
+// what the user typed is what flows into the payment records.
 enum class RowForm { AsTheyStand, ForSave };
 
 FamilyRecord FamilyFromRow(const Grid& grid, int row) {
@@ -143,7 +145,7 @@ InstitutionRecord InstitutionFromRow(const Grid& grid, int row, RowForm form) {
     record.Department = grid.TextMatrix(row, FacilityColumn::Department);
     record.Doctor = grid.TextMatrix(row, FacilityColumn::Doctor);
     record.Address = grid.TextMatrix(row, FacilityColumn::Address);
-    if (form == RowForm::ForSave) record.Address = MatchKey(record.Address);
+    if (form == RowForm::ForSave) record.Address = TrimAsciiSpaces(record.Address);
     for (int leg = 1; leg <= 3; ++leg) {
         RouteLeg& route = record.Route[size_t(leg - 1)];
         route.Carrier = grid.TextMatrix(row, FacilityColumn::Carrier(leg));
@@ -790,16 +792,39 @@ QString RelationOf(SharedState& state, const QString& name) {
     return QString();
 }
 
+namespace {
+
+// The family member of 家族.dat whose name has the comparison form of
+// `name` (the last such record), nothing when none has.
+std::optional<FamilyRecord> StoredFamilyMember(SharedState& state, const QString& name) {
+    const QString wanted = MatchKey(CleanFieldText(name));
+    std::optional<FamilyRecord> found;
+    OpenedRecordFile file(state, FileKind::Family);
+    for (int n = 1; n <= file.Count(); ++n) {
+        const FamilyRecord& record = file.Read<FamilyRecord>(n);
+        if (MatchKey(CleanFieldText(record.PersonName)) == wanted) found = record;
+    }
+    return found;
+}
+
+}  // namespace
+
 QString StoredRelationOf(SharedState& state, const QString& name) {
     QString relation = UnregisteredRelation;
     Guarded(state, StoredRelationOfLabel, [&] {
-        OpenedRecordFile file(state, FileKind::Family);
-        for (int n = 1; n <= file.Count(); ++n) {
-            const FamilyRecord& record = file.Read<FamilyRecord>(n);
-            if (CleanFieldText(record.PersonName) == name) relation = CleanFieldText(record.Relation);
-        }
+        if (const auto member = StoredFamilyMember(state, name))
+            relation = CleanFieldText(member->Relation);
     });
     return relation;
+}
+
+QString StoredFamilyName(SharedState& state, const QString& name) {
+    QString stored;
+    Guarded(state, StoredRelationOfLabel, [&] {
+        if (const auto member = StoredFamilyMember(state, name))
+            stored = CleanFieldText(member->PersonName);
+    });
+    return stored;
 }
 
 }  // namespace harumoa

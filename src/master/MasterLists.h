@@ -184,8 +184,11 @@ void RegenerateKeywordLists(SharedState& state);
 // The relation of the first family member of that exact name as the family
 // list shows it, "" when there is none.
 QString RelationOf(SharedState& state, const QString& name);
-// The relation stored in 家族.dat for that name (the last matching record),
-// "未登録" when no record matches.
+// The relation stored in 家族.dat for that name (the last record whose name
+// has the same comparison form), "未登録" when no record matches.
 QString StoredRelationOf(SharedState& state, const QString& name);
+// The name as 家族.dat holds it for a name of the same comparison form
+// (高野 美和 → 高野　美和), the empty text when no record matches.
+QString StoredFamilyName(SharedState& state, const QString& name);
 
 }  // namespace harumoa

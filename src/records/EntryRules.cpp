@@ -261,13 +261,15 @@ bool PickResult(SharedState& state, EntryControls& controls, int row, int col) {
 void RecomputeTotal(EntryState& entry) {
     qint64 total = 0;
     for (int i = EntryState::MedicalCost; i <= EntryState::TransportCost; ++i)
-        total += AmountTextValue(entry.Text1[size_t(i)]);
+        total += ParseAmountText(entry.Text1[size_t(i)]).value_or(0);
     entry.Text1[EntryState::TotalPaid] = FormatThousands(double(total));
 }
 
 void ReformatAmount(EntryState& entry, int input) {
     if (!IsAmountInput(input)) return;
-    entry.Text1[size_t(input)] = FormatThousands(entry.Text1[size_t(input)]);
+    // A text that is no amount stays as typed, so the save can name it.
+    if (const std::optional<qint64> amount = ParseAmountText(entry.Text1[size_t(input)]))
+        entry.Text1[size_t(input)] = FormatThousands(double(*amount));
     RecomputeTotal(entry);
 }
 
@@ -342,7 +344,7 @@ void ClickToolbar(SharedState& state, EntryControls& controls, int item) {
         if (!entry.SaveButtonsEnabled) return;
         SaveRecord(state, item);
         break;
-    case ToolbarItem::Clear: entry.ClearInputs(); break;
+    case ToolbarItem::Clear: ClearEntryInputs(state); break;
     case ToolbarItem::Delete: DeleteRecord(state); break;
     case ToolbarItem::RecordList: ToggleRecordList(state); break;
     default: return;

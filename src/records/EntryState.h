@@ -65,9 +65,11 @@ struct EntryState {
     bool ClearAfterSave = false;
 
     // The record-list position: the row whose record is shown, the number
-    // of rows, the sort direction of the header click (+1 / −1).
-    qint16 CurrentRow = 0;
-    qint16 RecordTotal = 0;
+    // of rows, the sort direction of the header click (+1 / −1). The row
+    // counters are as wide as a record number: a file may hold more than
+    // 32,767 records.
+    qint32 CurrentRow = 0;
+    qint32 RecordTotal = 0;
     qint16 SortDirection = -1;
     // Label4, the position label "CurrentRow/RecordTotal", and its bold flash.
     QString PositionLabel;

@@ -91,20 +91,24 @@ void ColourDateCell(Grid& grid, int row) {
     grid.SetCellBackColour(CellRange(row, Col::PaymentDate), linked ? LinkedDateColour : White);
 }
 
-// Inputs 1–16, the transfer choice, the displayed record and the save paths
-// from a row of the record list.
+// Inputs 1–16, the facility kind, the transfer choice, the displayed record
+// and the save paths from a row of the record list.
 void ShowRowInInputs(SharedState& state, int row) {
     EntryState& entry = state.Entry;
     const Grid& grid = entry.VSFlexGrid8;
+    const QString kind = grid.TextMatrix(row, Col::FacilityKind);
+    entry.FacilityKind = kind == QStringLiteral("医療機関") ? EntryState::MedicalInstitution
+                         : kind == QStringLiteral("薬局")   ? EntryState::Pharmacy
+                                                           : EntryState::OtherFacility;
     state.DisplayedRecordNo = CellNumber(grid, row, Col::OwnRecordNo);
     entry.DeveloperLinkLabel = grid.TextMatrix(row, Col::LinkedAppointment);
     for (int i = 1; i <= 10; ++i) entry.Text1[size_t(i)] = grid.TextMatrix(row, i);
     for (int i = 11; i <= 16; ++i) entry.Text1[size_t(i)] = FormatThousands(grid.TextMatrix(row, i));
     const bool deleted = entry.Text1[EntryState::Person] == DeletedMark;
     entry.Text1BackColour[EntryState::Person] = deleted ? DeletedInputColour : White;
-    const QString transfer = grid.TextMatrix(row, Col::Transfer);
-    if (transfer == QStringLiteral("転送")) entry.TransferChoice = EntryState::Transfer;
-    if (transfer == QStringLiteral("非転送")) entry.TransferChoice = EntryState::NoTransfer;
+    entry.TransferChoice = grid.TextMatrix(row, Col::Transfer) == QStringLiteral("転送")
+                               ? EntryState::Transfer
+                               : EntryState::NoTransfer;
     SetSavesFor(entry, deleted);
 }
 
@@ -192,8 +196,8 @@ void 医療実績読込(SharedState& state) {
     Guarded(state, RecordListLabel, [&] {
         SetVsgridRecordList(state);
         const int count = RecordCount(state, FileKind::Expense);
-        entry.RecordTotal = qint16(count);
-        if (entry.CurrentRow > count) entry.CurrentRow = qint16(count);
+        entry.RecordTotal = count;
+        if (entry.CurrentRow > count) entry.CurrentRow = count;
         UpdatePositionLabel(entry);
         if (entry.ScreenWidth > 0) {
             int listWidth = grid.Width();
@@ -230,29 +234,11 @@ void ShowListRow(SharedState& state, int row, int col, bool leftButton) {
 
     if (row >= 1) {
         if (col >= 1) grid.Select(row, col);
-        const QString kind = grid.TextMatrix(row, Col::FacilityKind);
-        entry.FacilityKind = kind == QStringLiteral("医療機関") ? EntryState::MedicalInstitution
-                             : kind == QStringLiteral("薬局")   ? EntryState::Pharmacy
-                                                               : EntryState::OtherFacility;
-        if (!entry.Check2) {
-            for (int i = 1; i <= 3; ++i) entry.Text1[size_t(i)] = grid.TextMatrix(row, i);
-        }
-        if (!entry.Check3) {
-            for (int i = 4; i <= 8; ++i) entry.Text1[size_t(i)] = grid.TextMatrix(row, i);
-        }
-        for (int i = 9; i <= 10; ++i) entry.Text1[size_t(i)] = grid.TextMatrix(row, i);
-        for (int i = 11; i <= 16; ++i)
-            entry.Text1[size_t(i)] = FormatThousands(grid.TextMatrix(row, i));
-
-        entry.CurrentRow = qint16(row);
+        // Every field of the record, its transfer flag and facility kind
+        // included, so a following 上書保存 writes back what is shown.
+        ShowRowInInputs(state, row);
+        entry.CurrentRow = row;
         UpdatePositionLabel(entry);
-        state.DisplayedRecordNo = CellNumber(grid, row, Col::OwnRecordNo);
-        entry.DeveloperLinkLabel = grid.TextMatrix(row, Col::LinkedAppointment);
-        // A shown row can be saved again even after a step over a deleted
-        // record had disabled the saves.
-        const bool deleted = grid.TextMatrix(row, Col::Person) == DeletedMark;
-        SetSavesFor(entry, deleted);
-        entry.Text1BackColour[EntryState::Person] = deleted ? DeletedInputColour : White;
 
         if (grid.Rows() > 1)
             grid.SetCellBackColour(CellRange(1, 0, grid.Rows() - 1, 0), RowNumberColour);
@@ -290,7 +276,7 @@ void StepRecord(SharedState& state, int direction) {
     int current = previous + (direction < 0 ? -1 : 1);
     if (current < 1) current = total;
     if (current > total) current = 1;
-    entry.CurrentRow = qint16(current);
+    entry.CurrentRow = current;
     UpdatePositionLabel(entry);
     entry.Check2 = false;
     entry.Check3 = false;

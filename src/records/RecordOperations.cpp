@@ -64,7 +64,8 @@ qint32 CheckedAmount(qint64 value) {
 MedicalExpenseRecord RecordFromInputs(const EntryState& entry, qint32 ownRecordNo,
                                       qint32 linkedAppointment) {
     const auto input = [&](int i) { return TrimAsciiSpaces(entry.Text1[size_t(i)]); };
-    const auto amount = [&](int i) { return CheckedAmount(AmountTextValue(input(i))); };
+    // RefusedAmountInput has passed every amount before a record is built.
+    const auto amount = [&](int i) { return CheckedAmount(ParseAmountText(input(i)).value_or(0)); };
 
     MedicalExpenseRecord record;
     record.PaymentDate = input(EntryState::PaymentDate);
@@ -135,7 +136,60 @@ bool CopyIntoLinkedAppointment(SharedState& state, int n, const MedicalExpenseRe
     return true;
 }
 
+// What every save needs whichever way it was started: a payment date, a
+// person and amounts that read as amounts. A refusal shows its message and
+// returns false; nothing is written then.
+bool EntryCanBeSaved(SharedState& state) {
+    const EntryState& entry = state.Entry;
+    const auto input = [&](int i) { return TrimAsciiSpaces(entry.Text1[size_t(i)]); };
+    QString fault;
+    if (input(EntryState::PaymentDate).isEmpty()) {
+        fault = QStringLiteral("日付データが空欄です。");
+    } else if (!IsDateText(input(EntryState::PaymentDate))) {
+        fault = QStringLiteral("日付データが不適切です。");
+    } else if (input(EntryState::Person).isEmpty()) {
+        fault = QStringLiteral("医療を受けた方のデータが空欄です。");
+    } else if (const int refused = RefusedAmountInput(entry); refused > 0) {
+        fault = AmountInputName(refused) +
+                QStringLiteral("の金額が読み取れません。数字（全角可）と桁区切りの「,」、先頭の「¥」、末尾の「円」だけで入力してください。");
+    }
+    if (fault.isEmpty()) return true;
+    ShowMessage(state, {fault, QStringLiteral("見直しをお願いします。")}, MessageIcon::Error);
+    return false;
+}
+
+// The clearing after a save, when 保存後入力表示をクリア is ticked.
+void ClearAfterSaveIfTicked(SharedState& state) {
+    if (state.Entry.ClearAfterSave) ClearEntryInputs(state);
+}
+
 }  // namespace
+
+int RefusedAmountInput(const EntryState& entry) {
+    for (int i : {EntryState::MedicalCost, EntryState::MedicineCost, EntryState::CareServiceCost,
+                  EntryState::TransportCost, EntryState::Reimbursed}) {
+        if (!ParseAmountText(entry.Text1[size_t(i)])) return i;
+    }
+    return 0;
+}
+
+QString AmountInputName(int input) {
+    switch (input) {
+    case EntryState::MedicalCost: return QStringLiteral("支払医療費");
+    case EntryState::MedicineCost: return QStringLiteral("支払医薬品");
+    case EntryState::CareServiceCost: return QStringLiteral("支払介護サービス");
+    case EntryState::TransportCost: return QStringLiteral("支払その他交通費");
+    case EntryState::TotalPaid: return QStringLiteral("支払った医療費金額");
+    case EntryState::Reimbursed: return QStringLiteral("補填される金額");
+    default: return {};
+    }
+}
+
+void ClearEntryInputs(SharedState& state) {
+    state.Entry.ClearInputs();
+    state.DisplayedRecordNo = 0;
+    state.Entry.DeveloperLinkLabel.clear();
+}
 
 QString ExpenseKey(const QString& paymentDate, const QString& person, const QString& facilityName,
                    const QString& department) {
@@ -220,6 +274,7 @@ void SaveRecord(SharedState& state, int mode) {
 
 void SaveNewRecord(SharedState& state) {
     EntryState& entry = state.Entry;
+    if (!EntryCanBeSaved(state)) return;
     Guarded(state, SaveNewRecordLabel, [&] {
         const int count = ExpenseRecordCount(state);
         std::vector<QString> keys = count == 0 ? std::vector<QString>(size_t(SpareKeyEntries + 1))
@@ -258,13 +313,13 @@ void SaveNewRecord(SharedState& state) {
 
         const int total = appended ? count + 1 : count;
         state.DisplayedRecordNo = n;
-        entry.RecordTotal = qint16(total);
+        entry.RecordTotal = total;
         const int row = UpdateListRow(state, n, record);
-        if (row > 0) entry.CurrentRow = qint16(row);
+        if (row > 0) entry.CurrentRow = row;
         entry.PositionLabel = QString::number(n) + u'/' + QString::number(total);
         entry.Text1[EntryState::TotalPaid] = FormatThousands(double(record.TotalPaid));
 
-        if (entry.ClearAfterSave) entry.ClearInputs();
+        ClearAfterSaveIfTicked(state);
         state.ui.ShowNotice(QStringLiteral("新しいレコード番号で新規保存しました。"), 0.7);
     });
 }
@@ -278,6 +333,7 @@ void OverwriteRecord(SharedState& state) {
                         MessageIcon::Error);
             return;
         }
+        if (!EntryCanBeSaved(state)) return;
         const int count = ExpenseRecordCount(state);
         if (n > count) {
             ShowMessage(state, {QStringLiteral("レコード番号が異常です。Error-06")}, MessageIcon::Error);
@@ -309,7 +365,7 @@ void OverwriteRecord(SharedState& state) {
         entry.Text1[EntryState::TotalPaid] = FormatThousands(double(record.TotalPaid));
 
         const bool appointmentWritten = CopyIntoLinkedAppointment(state, n, record);
-        if (entry.ClearAfterSave) entry.ClearInputs();
+        ClearAfterSaveIfTicked(state);
         state.ui.ShowNotice(appointmentWritten
                                 ? QStringLiteral("表示データと受診予約データを修正保存しました。")
                                 : QStringLiteral("表示データを修正保存しました。"),

@@ -60,6 +60,17 @@ void GrowExpenseLists(SharedState& state, int lastRecordNo);
 // lists loaded before it stay.
 void ReadData(SharedState& state);
 
+// The first amount input (11–14, 16) whose text is no amount
+// (ParseAmountText), 0 when every one is.
+int RefusedAmountInput(const EntryState& entry);
+// The caption of amount input i: 支払医療費 … 補填される金額.
+QString AmountInputName(int input);
+
+// 全データクリア and the clearing after a save: the inputs are cleared (the
+// keep boxes apply) and no record is displayed any more, so a following
+// 上書保存 has nothing to overwrite.
+void ClearEntryInputs(SharedState& state);
+
 // The save buttons: checks date, person and facility, and on success runs
 // SaveRecord(mode). Returns whether the inputs passed the checks.
 bool CheckEntry(SharedState& state, int mode);

@@ -231,12 +231,20 @@ ImportFileResult ImportRecords(SharedState& state, Grid& table, int row, Convert
     }
     SetProgressCell(table, row, ProgressColumn::CurrentCount, QString::number(result.CurrentCount));
 
+    // Each previous record is compared as it would be stored: converted and
+    // cut to the current fields. A record whose text is longer than its
+    // field is then found again after its import, so a repeated import adds
+    // nothing. A previous file that does not exist counts as empty.
     std::vector<QString> previousKeys;
-    {
+    const bool previousExists = QFileInfo::exists(
+        WithBackslash(state.PreviousDataFolder) + RecordFileName(kinds.previous));
+    if (previousExists) {
         OpenedRecordFile previous(state, kinds.previous);
         result.PreviousCount = previous.Count();
-        for (int n = 1; n <= previous.Count(); ++n)
-            previousKeys.push_back(ImportKey(previous.Read<Previous>(n)));
+        for (int n = 1; n <= previous.Count(); ++n) {
+            const Current stored = Decoded<Current>(Encode(convert(previous.Read<Previous>(n), n)));
+            previousKeys.push_back(ImportKey(stored));
+        }
     }
     SetProgressCell(table, row, ProgressColumn::PreviousCount, QString::number(result.PreviousCount));
 
@@ -252,7 +260,7 @@ ImportFileResult ImportRecords(SharedState& state, Grid& table, int row, Convert
                     QString::number(result.PreviousCount - count));
     SetProgressCell(table, row, ProgressColumn::TransferCount, QString::number(count));
 
-    {
+    if (count > 0) {
         OpenedRecordFile current(state, kinds.current);
         OpenedRecordFile previous(state, kinds.previous);
         const int base = current.Count();
@@ -354,7 +362,7 @@ PreviousImportOutcome ImportPreviousVersion(SharedState& state, Grid& table,
     const QString earlierPreviousFolder = state.PreviousDataFolder;
     state.PreviousDataFolder = previousDataFolder;
     state.DataFolder = userDataFolder;
-    MakeFolderPath(state.PreviousDataFolder);
+    // The previous product's folder is only read: a missing one is not made.
     MakeFolderPath(state.DataFolder);
     SetUpProgressTable(table);
     Run(hooks.ShowProgressFrame);

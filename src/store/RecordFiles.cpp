@@ -134,12 +134,9 @@ void RecordFiles::Open(FileKind kind, const QString& folder) {
     const QString path = WithBackslash(folder) + RecordFileName(kind);
     channel.file.setFileName(path);
     if (IsPreviousKind(kind)) {
-        // The previous product's files are only read; a missing one is made
-        // empty, as for the current kinds.
-        if (!QFileInfo::exists(path)) {
-            QFile create(path);
-            if (!create.open(QIODevice::WriteOnly)) Fail(CodeForOpenFailure(create), path);
-        }
+        // The previous product's files are only ever read: nothing is
+        // created in its folder, a missing file is the caller's to handle.
+        if (!QFileInfo::exists(path)) Fail(ErrorCode::FileNotFound, path);
         if (!channel.file.open(QIODevice::ReadOnly)) Fail(CodeForOpenFailure(channel.file), path);
     } else if (!channel.file.open(QIODevice::ReadWrite)) {
         // A file that may only be read (a read-only folder or file) is still

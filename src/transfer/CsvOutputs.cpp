@@ -153,7 +153,6 @@ QString TransferCsvFolder() {
     return ProgramFolder() + QStringLiteral("控除申告出力/転送データ/CSVデータ/");
 }
 
-QString AnalysisCsvFolder() { return ProgramFolder() + QStringLiteral("DB解析出力/CSV出力/"); }
 
 QByteArray CsvLine(const QVariantList& fields) {
     QStringList texts;
@@ -268,26 +267,6 @@ QString 通常CSV出力(SharedState& state, TransferState& view) {
         HideNoticeBox(view);
         ReportError(state, CheckCsvLabel, FailureFromCurrentException());
     }
-    return written;
-}
-
-QString DB解析CSV出力(SharedState& state, const Grid& resultGrid) {
-    QString written;
-    Guarded(state, AnalysisCsvOutputLabel, [&] {
-        if (!state.ui.Ask(Compose(state, {QStringLiteral("DB解析結果の出力をCSVフォーマット出力します。"),
-                                          QStringLiteral("実行しますか?")})))
-            return;
-        const QString folder = AnalysisCsvFolder();
-        const std::vector<QVariantList> lines = GridCsvLines(resultGrid);
-        if (int(lines.size()) > GridCsvMaxLines) throw Failure::WithCode(ErrorCode::SubscriptOutOfRange);
-        const QString path = NewOutputPath(state, folder, AnalysisCsvName);
-        WriteCsvFile(path, lines, GridCsvMaxLines);
-        written = path;
-        if (state.ui.Ask(Compose(state, {path, QStringLiteral("でCSVファイルを出力しました。"),
-                                         QStringLiteral("出力先をエクスプローラで"),
-                                         QStringLiteral("表示しますか?")})))
-            state.ui.ShowFolder(folder);
-    });
     return written;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The CSV outputs: the tax-return CSV (nine fields per transferred row of the
-// transfer grid), the check CSV (an image of the visible transfer grid) and
-// the analysis CSV (an image of the analysis result grid).
+// The CSV outputs of the transfer-data screen: the tax-return CSV (nine
+// fields per transferred row of the transfer grid) and the check CSV (an
+// image of the visible transfer grid). The analysis CSV is written by the
+// analysis module in the same line form (CsvLine).
 //
 // Line form: fields separated by commas, texts in double quotes (a double
 // quote inside a text is doubled), whole numbers bare, every line ending in
@@ -24,11 +25,9 @@ class Grid;
 inline const QString CsvOutputLabel = QStringLiteral("CSV出力 :  7156   ");
 inline const QString TaxReturnCsvLabel = QStringLiteral("確定申告CSV出力:  ４233  ");
 inline const QString CheckCsvLabel = QStringLiteral("通常CSV出力:  6422  ");
-inline const QString AnalysisCsvOutputLabel = QStringLiteral("DB解析CSV出力 :  9476   ");
 
 inline const QString TaxReturnCsvName = QStringLiteral("申告転送データ.csv");
 inline const QString CheckCsvName = QStringLiteral("確認データ.csv");
-inline const QString AnalysisCsvName = QStringLiteral("DB解析出力.csv");
 inline const QString ApplicableText = QStringLiteral("該当する");
 inline const QString FileInUseNote =
     QStringLiteral("ファイルが使われています。閉じてから転送してください。");
@@ -37,9 +36,8 @@ inline constexpr int TaxReturnCsvMaxLines = 2000;
 inline constexpr int GridCsvMaxLines = 2001;  // header + 2000 rows
 inline constexpr int GridCsvMaxColumns = 25;
 
-// ProgramFolder + 控除申告出力/転送データ/CSVデータ/ and + DB解析出力/CSV出力/.
+// ProgramFolder + 控除申告出力/転送データ/CSVデータ/.
 QString TransferCsvFolder();
-QString AnalysisCsvFolder();
 
 // One line in the CSV line form: QString values quoted, integers bare.
 QByteArray CsvLine(const QVariantList& fields);
@@ -65,8 +63,5 @@ void CSV出力(SharedState& state, TransferState& view);
 QString 確定申告CSV出力(SharedState& state, TransferState& view);
 // 通常CSV出力: writes the check CSV and reports. Returns the path written.
 QString 通常CSV出力(SharedState& state, TransferState& view);
-// DB解析CSV出力: asks, writes the analysis CSV of the result grid, reports
-// and offers the output folder. Returns the path written.
-QString DB解析CSV出力(SharedState& state, const Grid& resultGrid);
 
 }  // namespace harumoa

@@ -2,6 +2,7 @@
 
 #include "common/ErrorReport.h"
 #include "common/Failure.h"
+#include "common/OpenOutput.h"
 #include "common/Paths.h"
 #include "common/SafeWrite.h"
 #include "common/SharedState.h"
@@ -228,8 +229,8 @@ void 確定申告出力Main(SharedState& state, Grid& transferGrid, const Transf
         }
         if (!state.ui.Ask(state.MessageLines.Compose(
                 {QStringLiteral("現在表示されているデータを確定申告用として出力します。"),
-                 QStringLiteral("国税庁フォーマットへコピーする方法は"),
-                 QStringLiteral("各種設定のヘルプでマニュアルを参照してください。"),
+                 QStringLiteral("国税庁フォームへの貼り付け方は、出力したブックの"),
+                 QStringLiteral("シート「使い方」にあります。"),
                  QStringLiteral("実行しますか?")})))
             return;
         確定申告出力(state, transferGrid, boxes);
@@ -284,11 +285,14 @@ QString 確定申告出力(SharedState& state, const Grid& transferGrid, const T
         book.SaveAs(output);
         written = output;
         progress(step.arg(5), 0.1);
-        ui.OpenDocument(output);
+        if (!OpenWrittenFile(ui, state.MessageLines, output)) {
+            boxes.Hide();
+            return;
+        }
         progress(QStringLiteral("エクセルを起動します。　5/5"), 0.1);
 
         if (boxes.SetNoticeColours) boxes.SetNoticeColours(TaxReturnDoneBack, TaxReturnDoneFore);
-        boxes.Show(TaxReturnDoneNotice);
+        boxes.Show(TaxReturnDoneNotice + u'\n' + output);
         ui.WaitSeconds(1.2);
         boxes.Hide();
         if (boxes.RestoreNoticeColours) boxes.RestoreNoticeColours();

@@ -102,7 +102,7 @@ bool EnsureTaxReturnTemplate(SharedState& state);
 
 // Texts.
 inline const QString TaxReturnDoneNotice = QStringLiteral(
-    "データの転送が完了しました。範囲コピーボタンで国税庁フォームに貼り付けてください。");
+    "データの転送が完了しました。国税庁フォームへは「国税庁フォームに記入」ボタンで直接記入できます。");
 inline constexpr Colour TaxReturnDoneBack = Rgb(255, 255, 235);
 inline constexpr Colour TaxReturnDoneFore = Rgb(0, 0, 0);
 inline const QString TaxReturnMainLabel = QStringLiteral("確定申告出力Main :  9927");

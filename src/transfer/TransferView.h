@@ -52,6 +52,7 @@ struct TransferState {
     QString Text1;               // the keyword box
     bool Check2 = true;          // 確定申告出力
     int Option1 = 0;             // 1 全項目, 2 治療・検査項目, 3 確定申告項目, 0 none
+    bool NtaPerFacility = false;  // the form gets one row per person × facility × kind
     bool Frame2Visible = false;  // 出力項目選択
     bool Frame2Enabled = true;   // the frame and its three options
     QString Label5Text;          // the totals line
@@ -121,17 +122,17 @@ inline const QString FullSearch = QStringLiteral("全データから入力した
 inline const QString NarrowSearch = QStringLiteral("現在表示されているデータから絞込検索します。");
 inline const QString Redisplay = QStringLiteral("検索結果を破棄して全データを表示します。");
 inline const QString ExcelOutput = QStringLiteral(
-    "表示データをエクセルフォーマット(xls)で転送します。表示にはマイクロソフトエクセルが必要です。");
+    "表示データをエクセルフォーマット(xlsx)で出力して開きます。表計算ソフト（LibreOffice Calc など）で開けます。");
 inline const QString NtaForm =
     QStringLiteral("国税庁フォームを起動します。 (医療費集計フォーム  Ver.3.1)");
 inline const QString CsvOutput = QStringLiteral("表示データをCSVフォーマットで保存します。");
 inline const QString TaxReturnCheck = QStringLiteral(
-    "国税庁フォームに転送するフォーマットでエクセルを起動します。マクロを使用します。チェックを外すと別な項目の出力を選択できます。");
+    "国税庁フォームと同じ項目の並びでエクセル・CSVに出力します。チェックを外すと別な項目の出力を選択できます。");
 inline const QString AllItems = QStringLiteral("全項目を出力します。");
 inline const QString TreatmentItems =
     QStringLiteral("日付、医療機関名、治療・検査など最小限の項目を出力します。");
 inline const QString TaxReturnItems = QStringLiteral(
-    "マクロを介さない確定申告フォーマットで出力します。検索で支払年月日を当該年度にしてから実行してください。");
+    "確定申告用の項目だけを見出しなしで出力します。検索で支払年月日を当該年度にしてから実行してください。");
 inline const QString TotalsLine =
     QStringLiteral("検索結果の支払医療費および補填金額を集計して表示します。");
 inline const QString Grid = QStringLiteral("項目をクリックすると並びかえができます。");

@@ -3,6 +3,7 @@
 #include "NtaForm.h"
 #include "XlsxGridOutputs.h"
 #include "TransferView.h"
+#include "common/ErrorReport.h"
 #include "common/SharedState.h"
 
 namespace harumoa {
@@ -55,6 +56,19 @@ void ExcelOutputButton(SharedState& state, TransferState& view) {
 
 void NtaFormButton(SharedState& state, TransferState& view) {
     国税庁フォーム起動(state, OutputBoxesOf(state, view));
+}
+
+void NtaFormFillButton(SharedState& state, TransferState& view) {
+    国税庁フォームに記入(state, view.VSFlexGrid1, view.NtaPerFacility, OutputBoxesOf(state, view));
+}
+
+void NtaFormReplaceButton(SharedState& state) { 国税庁フォーム取得(state, true); }
+
+void LoadNtaPerFacility(TransferState& view) { view.NtaPerFacility = ReadNtaFormPerFacility(); }
+
+void SetNtaPerFacility(SharedState& state, TransferState& view, bool perFacility) {
+    view.NtaPerFacility = perFacility;
+    Guarded(state, QStringLiteral("国税庁フォーム集計設定 :  7303"), [&] { WriteNtaFormPerFacility(perFacility); });
 }
 
 }  // namespace harumoa

@@ -23,5 +23,14 @@ void ExcelOutputButton(SharedState& state, TransferState& view);
 
 // The 国税庁フォーム起動 button.
 void NtaFormButton(SharedState& state, TransferState& view);
+// The 国税庁フォームに記入 button: the shown year into copies of the form,
+// one row per payment or, with NtaPerFacility, per person and facility.
+void NtaFormFillButton(SharedState& state, TransferState& view);
+// The button that replaces the form with a newer one.
+void NtaFormReplaceButton(SharedState& state);
+// The per-facility choice: NtaPerFacility from the settings file, and a
+// change written back to it (a failure is reported; the choice still holds).
+void LoadNtaPerFacility(TransferState& view);
+void SetNtaPerFacility(SharedState& state, TransferState& view, bool perFacility);
 
 }  // namespace harumoa

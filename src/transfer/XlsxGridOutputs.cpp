@@ -2,6 +2,7 @@
 
 #include "common/ErrorReport.h"
 #include "common/Failure.h"
+#include "common/OpenOutput.h"
 #include "common/Paths.h"
 #include "common/SharedState.h"
 #include "common/ValueHelpers.h"
@@ -33,11 +34,18 @@ void GuardedExport(SharedState& state, const QString& label, const TransferOutpu
     }
 }
 
-void OpenIfExists(SharedState& state, const QString& path) {
-    if (QFileInfo(path).isFile())
-        state.ui.OpenDocument(path);
-    else
+// Opens the written workbook; when nothing can open it the user is told
+// where it is. A workbook opened straight away is named in the notice box.
+void OpenIfExists(SharedState& state, const QString& path, const TransferOutputBoxes* boxes = nullptr) {
+    if (!QFileInfo(path).isFile()) {
         state.ui.Message(state.MessageLines.Compose({WorkbookMissingText}));
+        return;
+    }
+    if (OpenWrittenFile(state.ui, state.MessageLines, path) && boxes) {
+        boxes->Show(WrittenWorkbookNotice(path));
+        state.ui.WaitSeconds(1.2);
+        boxes->Hide();
+    }
 }
 
 // The scratch grid emptied and sized like the transfer grid, every row and
@@ -79,7 +87,8 @@ void CopyVisible(const Grid& from, Grid& scratch) {
 // エクセル出力全項目 and エクセル出力治療検査項目: the transfer grid's columns
 // shown but the given ones, the visible part copied and saved.
 QString ExportVisibleItems(SharedState& state, Grid& transferGrid, Grid& scratchGrid,
-                           const QStringList& question, const std::vector<int>& hiddenColumns) {
+                           const QStringList& question, const std::vector<int>& hiddenColumns,
+                           const TransferOutputBoxes& boxes) {
     if (!state.ui.Ask(state.MessageLines.Compose(question))) return {};
     if (transferGrid.Cols() > 0) transferGrid.SetColHidden(-1, false);
     for (const int c : hiddenColumns)
@@ -87,7 +96,7 @@ QString ExportVisibleItems(SharedState& state, Grid& transferGrid, Grid& scratch
     CopyVisible(transferGrid, scratchGrid);
     const QString written = ExportGridWorkbook(scratchGrid, ProgramFolder() + CheckWorkbookName,
                                                QStringLiteral("表示出力"), 1);
-    OpenIfExists(state, written);
+    OpenIfExists(state, written, &boxes);
     return written;
 }
 
@@ -144,7 +153,7 @@ QString エクセル出力全項目(SharedState& state, Grid& transferGrid, Grid
                                      {QStringLiteral("表示されている全項目をエクセルに出力します。"),
                                       QStringLiteral("エクセルが起動している場合は閉じてから実行してください。"),
                                       QStringLiteral("実行しますか?")},
-                                     {TransferColumn::Reimbursed});
+                                     {TransferColumn::Reimbursed}, boxes);
     });
     return written;
 }
@@ -158,7 +167,7 @@ QString エクセル出力治療検査項目(SharedState& state, Grid& transferG
             {QStringLiteral("日付、医療機関名、治療・検査など最小項目をエクセルに出力します。"),
              QStringLiteral("エクセルが起動している場合は閉じてから実行してください。"),
              QStringLiteral("実行しますか?")},
-            MinimalItemsHiddenColumns);
+            MinimalItemsHiddenColumns, boxes);
     });
     return written;
 }
@@ -169,7 +178,7 @@ QString エクセル出力確定申告(SharedState& state, Grid& transferGrid, G
     Ui& ui = state.ui;
     GuardedExport(state, QStringLiteral("エクセル出力確定申告 :  3371"), boxes, ExportInUseText, [&] {
         if (!ui.Ask(state.MessageLines.Compose(
-                {QStringLiteral("確定申告用のフォーマットをマクロを介さないでエクセル出力します。"),
+                {QStringLiteral("確定申告用の項目をエクセル出力します。"),
                  QStringLiteral("エクセルが起動している場合は閉じてから実行してください。"),
                  QStringLiteral("検索で支払年月日を当該年度に絞り込んでください。"),
                  QStringLiteral("起動後範囲をコピーして国税庁フォーマットに貼り付けてください。"),
@@ -209,7 +218,7 @@ QString エクセル出力確定申告(SharedState& state, Grid& transferGrid, G
         written = ExportGridWorkbook(scratchGrid, ProgramFolder() + TaxReturnItemsWorkbookName,
                                      QStringLiteral("確定申告出力"), 0);
         boxes.Hide();
-        OpenIfExists(state, written);
+        OpenIfExists(state, written, &boxes);
     });
     return written;
 }

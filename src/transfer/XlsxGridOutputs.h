@@ -42,6 +42,10 @@ inline const QString ExcelInUseText =
 inline const QString ExportInUseText =
     QStringLiteral("エクセルファイルが使われている場合は閉じてから転送してください。");
 inline const QString WorkbookMissingText = QStringLiteral("起動するエクセルファイルにアクセスできません。");
+// The notice that names a workbook opened straight after writing.
+inline QString WrittenWorkbookNotice(const QString& path) {
+    return QStringLiteral("エクセルファイルを出力しました: %1").arg(path);
+}
 
 // The エクセル出力 button: with Check2 ticked 確定申告出力Main, otherwise the
 // export of the chosen option; no option does nothing. Guarded under

@@ -112,6 +112,15 @@ void TransferAppointment(SharedState& state, VisitState& visits) {
                 MessageIcon::Error);
             return;
         }
+        // The payment date and the time must be what they claim to be: a
+        // refused text that still stands in a cell never becomes a payment.
+        const std::optional<QDate> paid = ParseDateText(date);
+        const QString time = grid.TextMatrix(r, Col::Time).trimmed();
+        if (!paid || (!time.isEmpty() && !ParseTimeText(time))) {
+            Say(state, {QStringLiteral("予約日または時間が不適切です。医療費控除データと同期できません。")},
+                MessageIcon::Error);
+            return;
+        }
         const int a = CellNumber(grid, r, Col::RecordNo);
         if (a <= 0) {
             // An appointment that is not stored yet cannot be linked.
@@ -140,7 +149,11 @@ void TransferAppointment(SharedState& state, VisitState& visits) {
             refuseAsTransferred();
             return;
         }
-        const QString relation = StoredRelationOf(state, patient);
+        // The person as the family list writes it, so per-person totals
+        // find every record of that person; the relation found alike.
+        QString person = StoredFamilyName(state, grid.TextMatrix(r, Col::Person));
+        if (person.isEmpty()) person = TrimAsciiSpaces(grid.TextMatrix(r, Col::Person));
+        const QString relation = StoredRelationOf(state, person);
 
         std::optional<InstitutionRecord> found;
         {
@@ -166,8 +179,8 @@ void TransferAppointment(SharedState& state, VisitState& visits) {
         n += 1;
 
         MedicalExpenseRecord record;
-        record.PaymentDate = date;
-        record.PersonName = patient;
+        record.PaymentDate = DateText(*paid);
+        record.PersonName = person;
         record.Relation = relation;
         record.FacilityKind = QStringLiteral("医療機関");
         record.FacilityName = CleanFieldText(found->FacilityName);

@@ -56,6 +56,28 @@ void DropDeletedSelection(VisitState& visits) {
 
 bool HasNewRow(const Grid& grid) { return FindRow(grid, Col::Number, NewRowCaption) >= 1; }
 
+// The text a cell of row `row` shows for what is stored: the cleaned field
+// of the appointment record in the file, the empty text for the pending new
+// row (nothing of it is stored) or a column without a field.
+QString StoredCellText(SharedState& state, const Grid& grid, int row, int col) {
+    const int rec = CellNumber(grid, row, Col::RecordNo);
+    if (rec <= 0) return {};
+    OpenedRecordFile file(state, FileKind::Appointment);
+    if (rec > file.Count()) return {};
+    const AppointmentRecord& r = file.Read<AppointmentRecord>(rec);
+    switch (col) {
+    case Col::Person: return CleanFieldText(r.PersonName);
+    case Col::Facility: return CleanFieldText(r.FacilityName);
+    case Col::Department: return CleanFieldText(r.Department);
+    case Col::Doctor: return CleanFieldText(r.Doctor);
+    case Col::Date: return CleanFieldText(r.Date);
+    case Col::Weekday: return CleanFieldText(r.Weekday);
+    case Col::Time: return CleanFieldText(r.Time);
+    case Col::Note: return CleanFieldText(r.Note);
+    default: return grid.TextMatrix(row, col);
+    }
+}
+
 const QStringList DuplicateAppointmentLines = {
     QStringLiteral("すでに登録されている受診予約データと重複しています。"),
     QStringLiteral("医療機関、診察科　医師は同一日に予約登録できません。"),
@@ -83,6 +105,19 @@ int AppointmentListColumnWidth(int col) {
     static constexpr std::array<int, Col::Count> widths = {500, 1400, 1500, 1000, 900, 1400, 700,
                                                            1200, 2600, 0,    0,    800,  200};
     return widths.at(size_t(col));
+}
+
+QString AppointmentRowFault(const Grid& grid, int row) {
+    for (const int col : {Col::Person, Col::Facility, Col::Date}) {
+        if (grid.TextMatrix(row, col).trimmed().isEmpty())
+            return grid.TextMatrix(0, col) + QStringLiteral(" を入力してください。");
+    }
+    if (!ParseDateText(grid.TextMatrix(row, Col::Date)))
+        return grid.TextMatrix(0, Col::Date) + QStringLiteral(" が不適切です。");
+    const QString time = grid.TextMatrix(row, Col::Time).trimmed();
+    if (!time.isEmpty() && !ParseTimeText(time))
+        return grid.TextMatrix(0, Col::Time) + QStringLiteral(" が不適切です。");
+    return {};
 }
 
 QString AppointmentKey(const AppointmentRecord& record) {
@@ -302,13 +337,22 @@ bool EditAppointmentCell(SharedState& state, VisitState& visits, int row, int co
             grid.SetTextMatrix(row, col, InvalidDataText);
             state.ui.WaitSeconds(0.2);
             if (row >= grid.Rows()) return;
-            grid.SetTextMatrix(row, col, t);
+            // The cell shows what is stored again, so no later write of the
+            // row can carry the refused text into the file.
+            grid.SetTextMatrix(row, col, StoredCellText(state, grid, row, col));
             if (hadOwn)
                 grid.SetCellBackColour(CellRange(row, col), before);
             else
                 grid.ClearCellFormat(CellRange(row, col));
             grid.Select(row, col);
             grid.EditCell();
+            return;
+        }
+
+        // The whole row is written: every cell of it must be fit to store.
+        if (const QString fault = AppointmentRowFault(grid, row); !fault.isEmpty()) {
+            accepted = false;
+            Say(state, {fault}, MessageIcon::Error);
             return;
         }
 
@@ -389,6 +433,10 @@ void SaveNewAppointment(SharedState& state, VisitState& visits) {
                     MessageIcon::Error);
                 return;
             }
+        }
+        if (const QString fault = AppointmentRowFault(grid, row); !fault.isEmpty()) {
+            Say(state, {fault}, MessageIcon::Error);
+            return;
         }
 
         int rec = 0;
@@ -610,13 +658,24 @@ void SortAppointmentList(SharedState& state, VisitState& visits, int col) {
     grid.SetVisible(true);
 }
 
-void ClearAppointmentCell(VisitState& visits) {
+void ClearAppointmentCell(SharedState& state, VisitState& visits) {
     Grid& grid = visits.VSFlexGrid2;
     if (visits.NowRow < 1 || visits.NowCol < 1 || visits.NowRow >= grid.Rows() || visits.NowCol >= grid.Cols())
         return;
-    grid.SetTextMatrix(visits.NowRow, visits.NowCol, QString());
-    grid.Select(visits.NowRow, visits.NowCol);
-    grid.EditCell();
+    Guarded(state, EditAppointmentCellLabel, [&] {
+        const int row = visits.NowRow, col = visits.NowCol;
+        if (CellNumber(grid, row, Col::RecordNo) > 0) {
+            // A stored appointment: Esc takes back what was typed, never
+            // more; the cell shows its stored text.
+            grid.SetTextMatrix(row, col, StoredCellText(state, grid, row, col));
+            return;
+        }
+        // The pending new row holds only what is being typed: Esc empties the
+        // cell and opens it again.
+        grid.SetTextMatrix(row, col, QString());
+        grid.Select(row, col);
+        grid.EditCell();
+    });
 }
 
 void WriteAppointmentRow(SharedState& state, VisitState& visits, int rec) {
@@ -625,6 +684,10 @@ void WriteAppointmentRow(SharedState& state, VisitState& visits, int rec) {
     if (rec <= 0 || row < 1) {
         Say(state, {QStringLiteral("レコード番号が不適切なレコード番号です。処理を中止します。")},
             MessageIcon::None);
+        return;
+    }
+    if (const QString fault = AppointmentRowFault(grid, row); !fault.isEmpty()) {
+        Say(state, {fault}, MessageIcon::Error);
         return;
     }
     AppointmentRecord& buffer = state.Files.Appointment;

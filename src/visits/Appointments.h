@@ -50,6 +50,11 @@ int AppointmentListColumnWidth(int col);
 // facility and department.
 QString AppointmentKey(const AppointmentRecord& record);
 
+// Why row `row` of the list may not be written as it stands: an empty
+// person, facility or date, a date that is no date or a time that is no
+// time; the empty text when it may.
+QString AppointmentRowFault(const Grid& grid, int row);
+
 // Empty list: 21 rows, 13 columns, headers, widths, alignments, 450-twip
 // rows, columns 9 and 10 hidden, the header colours.
 void SetVsgridAppointments(SharedState& state, VisitState& visits);
@@ -90,8 +95,9 @@ void DeleteAppointment(SharedState& state, VisitState& visits);
 void MarkAppointmentDeleted(SharedState& state, int rec);
 // Left press on the header cell of col (ignored while the new row is selected).
 void SortAppointmentList(SharedState& state, VisitState& visits, int col);
-// Esc in the list: empties the selected cell and opens its editor.
-void ClearAppointmentCell(VisitState& visits);
+// Esc in the list: the selected cell of a stored appointment shows its
+// stored text again; a cell of the pending new row is emptied and opened.
+void ClearAppointmentCell(SharedState& state, VisitState& visits);
 // Writes the row whose column 9 holds rec as record rec. Failures pass to the caller.
 void WriteAppointmentRow(SharedState& state, VisitState& visits, int rec);
 

@@ -136,6 +136,8 @@ private slots:
         for (int c = 0; c < 20; ++c) QCOMPARE(g.TextMatrix(4, c), row4[c]);
         QCOMPARE(g.TextMatrix(6, Col::Transfer), QStringLiteral("非転送"));
         QCOMPARE(g.DisplayText(4, Col::Reimbursed), QStringLiteral("5,000"));
+        QCOMPARE(g.DisplayText(4, Col::PaymentDate), QStringLiteral("2020/12"));  // yyyy/mm
+        QCOMPARE(g.DisplayText(6, Col::PaymentDate), QStringLiteral("2021/02/30"));  // no date: as held
         QCOMPARE(g.DisplayText(2, Col::MedicalCost), QString());  // zero shows empty
         for (int c : {3, 4, 6, 7, 8, 10, 17, 18}) QVERIFY(g.ColHidden(c));
         for (int c : {0, 1, 2, 5, 9, 11, 12, 13, 14, 15, 16, 19}) QVERIFY(!g.ColHidden(c));
@@ -402,6 +404,20 @@ private slots:
         QCOMPARE(DB解析CSV出力(f.state, f.analysis), QString());
         QVERIFY(f.ui.LastMessage().text.contains(AnalysisCsvLabel));
         QCOMPARE(f.ui.LastMessage().title, QStringLiteral("エラー発生表示"));
+    }
+
+    // A double quote in a text is doubled, as in the transfer-data CSVs, not
+    // turned into another character.
+    void csvQuotesAsTheTransferCsvs() {
+        Grid g;
+        g.SetCols(4);
+        g.SetRows(2);
+        g.SetTextMatrix(0, 1, QStringLiteral("医療機関名"));
+        g.SetTextMatrix(0, 2, QStringLiteral("備考"));
+        g.SetTextMatrix(1, 1, QStringLiteral("\"さくら\"医院"));
+        g.SetTextMatrix(1, 2, QStringLiteral("a,'b'"));
+        QCOMPARE(DecodeCp932(AnalysisCsvBytes(g)),
+                 QStringLiteral("\"医療機関名\",\"備考\"\r\n\"\"\"さくら\"\"医院\",\"a,'b'\"\r\n"));
     }
 
     void csvLineLimit() {

@@ -344,9 +344,25 @@ void AnalysisScreenTest::conditionsButtonRebuildsLists() {
     ui_->waits.clear();
     ClickLabel(screen_->Label1[2]);  // 集計条件
     QCOMPARE(Items(screen_->List1[2]), (QStringList{"高野", "山田", "鈴木"}));
-    QCOMPARE(Checked(screen_->List1[2]), QStringList());
+    QCOMPARE(Checked(screen_->List1[2]), QStringList{"山田"});  // the tick stays
     QVERIFY(screen_->Frame2->isVisible());
     QCOMPARE(ui_->waits.front(), 0.1);
+
+    // 集計開始, then 集計条件: the lists come back on top of the results, the
+    // ticks kept, and the next 集計開始 totals under the same condition.
+    ClickLabel(screen_->Label2[1]);
+    QCOMPARE(ShownRecords(), (QList<int>{1, 4}));
+    QVERIFY(screen_->Frame6->isVisible());
+    ClickLabel(screen_->Label1[2]);
+    QVERIFY(screen_->Frame2->isVisible());
+    QVERIFY(!screen_->Frame6->isVisible());
+    QCOMPARE(QApplication::widgetAt(screen_->List1[2]->mapToGlobal(
+                 screen_->List1[2]->visualItemRect(screen_->List1[2]->item(1)).center())),
+             screen_->List1[2]->viewport());
+    QCOMPARE(Checked(screen_->List1[2]), QStringList{"山田"});
+    ClickLabel(screen_->Label2[1]);
+    QCOMPARE(ShownRecords(), (QList<int>{1, 4}));
+    QCOMPARE(screen_->VSFlexGrid2->Table().TextMatrix(1, 4), QStringLiteral("1,030"));
 
     // After a data switch the main window rebuilds grid and lists.
     const QString other = home_->Path() + QStringLiteral("Other/");

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,6 +150,14 @@ bool ClickDay(Fixture& f, int year, int month, int day) {
     return ClickCell(f.screen->VSFlexGrid1, cell.row, cell.col);
 }
 
+// Text committed into a widget as a Japanese input method does.
+void TypeAsInputMethod(QWidget* widget, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(widget, &event);
+    QCoreApplication::processEvents();
+}
+
 qint32 Int32At(const QByteArray& bytes, int offset) {
     return qFromLittleEndian<qint32>(bytes.constData() + offset);
 }
@@ -166,6 +175,9 @@ private slots:
     void clearKeepsTheTickedGroups();
     void typedAndPickedDates();
     void overwriteAndDeleteFromTheRecordList();
+    void typedAmountsFromAnInputMethod();
+    void clearedInputsOverwriteNothing();
+    void rowClickShowsTheTransferChoice();
     void masterListSaveRefreshesThePickList();
     void helpSentencesFollowTheMouse();
 };
@@ -493,6 +505,83 @@ void TestDataEntry::overwriteAndDeleteFromTheRecordList() {
     QCOMPARE(f.state.DisplayedRecordNo, 0);
     QCOMPARE(f.ui.notices.back().text, QStringLiteral("指定のデータを削除しました。"));
     QCOMPARE(f.ui.unscriptedQuestions, 0);
+}
+
+// Amounts as a Japanese input method types them: full-width digits and 円
+// are stored as typed; a text that is no amount is refused and the input
+// keeps the focus.
+void TestDataEntry::typedAmountsFromAnInputMethod() {
+    Fixture f;
+    DataEntryScreen& s = *f.screen;
+    QVERIFY(ClickDay(f, 2024, 3, 15));
+    QVERIFY(ClickCell(s.VSFlexGrid2, 1, 1));
+    QVERIFY(ClickCell(s.VSFlexGrid3, 3, 2));
+    Click(s.Text1[E::MedicalCost]);
+    TypeAsInputMethod(s.Text1[E::MedicalCost], QStringLiteral("１２３４"));
+    Click(s.Text1[E::MedicineCost]);
+    TypeAsInputMethod(s.Text1[E::MedicineCost], QStringLiteral("3,000円"));
+    QCOMPARE(f.Input(E::MedicalCost), QStringLiteral("1,234"));  // reformatted on leaving
+    QCOMPARE(f.Input(E::TotalPaid), QStringLiteral("4,234"));
+    Click(s.Text1[E::Reimbursed]);
+    TypeAsInputMethod(s.Text1[E::Reimbursed], QStringLiteral("5百"));
+
+    Click(s.Command7[2]);
+    QCOMPARE(f.ui.messages.size(), size_t(1));
+    QVERIFY(f.ui.LastMessage().text.startsWith(QStringLiteral("補填される金額の金額")));
+    QCOMPARE(s.focusWidget(), s.Text1[E::Reimbursed]);
+    QVERIFY(harumoa::test::ReadFileBytes(f.ExpenseFile()).isEmpty());
+
+    QTest::keyClick(s.Text1[E::Reimbursed], Qt::Key_Escape);
+    TypeAsInputMethod(s.Text1[E::Reimbursed], QStringLiteral("￥５００"));
+    Click(s.Command7[2]);
+    QCOMPARE(f.ui.messages.size(), size_t(1));
+    const QByteArray bytes = harumoa::test::ReadFileBytes(f.ExpenseFile());
+    QCOMPARE(bytes.size(), RecordLength(FileKind::Expense));
+    QCOMPARE(Int32At(bytes, 514), 1234);
+    QCOMPARE(Int32At(bytes, 518), 3000);
+    QCOMPARE(Int32At(bytes, 530), 4234);
+    QCOMPARE(Int32At(bytes, 534), 500);
+}
+
+// 作成データ表示 → a row → 全データクリア → 上書保存: nothing is overwritten.
+void TestDataEntry::clearedInputsOverwriteNothing() {
+    Fixture f({Payment(1, "2024/02/01", "山田太郎", "桜ヶ丘総合病院", 1000),
+               Payment(2, "2024/02/08", "山田花子", "青空クリニック", 2000)});
+    DataEntryScreen& s = *f.screen;
+    const QByteArray before = harumoa::test::ReadFileBytes(f.ExpenseFile());
+    PressToolbar(s, ToolbarItem::RecordList);
+    QVERIFY(ClickCell(s.VSFlexGrid8, 2, 3));
+    PressToolbar(s, ToolbarItem::Clear);
+    PressToolbar(s, ToolbarItem::Overwrite);
+    QCOMPARE(f.ui.MessageTexts(),
+             QStringList{f.state.MessageLines.Compose(
+                 {QStringLiteral("このデータは上書きできません。新規保存をしてください。")})});
+    PressToolbar(s, ToolbarItem::New);
+    QCOMPARE(f.ui.messages.size(), size_t(2));
+    QVERIFY(f.ui.LastMessage().text.startsWith(QStringLiteral("日付データが空欄です。")));
+    QCOMPARE(harumoa::test::ReadFileBytes(f.ExpenseFile()), before);
+}
+
+// A row click shows the record's own 転送/非転送, so a 上書保存 keeps it.
+void TestDataEntry::rowClickShowsTheTransferChoice() {
+    MedicalExpenseRecord kept = Payment(2, "2024/02/08", "山田花子", "みどり薬局", 2000);
+    kept.FacilityKind = QStringLiteral("薬局");
+    kept.TransferFlag = QStringLiteral("9");
+    Fixture f({Payment(1, "2024/02/01", "山田太郎", "桜ヶ丘総合病院", 1000), kept});
+    DataEntryScreen& s = *f.screen;
+    QVERIFY(s.Option1[1]->isChecked());  // record 1 is shown at the start
+    const QByteArray before = harumoa::test::ReadFileBytes(f.ExpenseFile());
+
+    PressToolbar(s, ToolbarItem::RecordList);
+    QVERIFY(ClickCell(s.VSFlexGrid8, 2, 3));
+    QVERIFY(s.Option1[2]->isChecked());
+    QVERIFY(s.Option2[2]->isChecked());
+    PressToolbar(s, ToolbarItem::Overwrite);
+    QCOMPARE(f.ui.MessageTexts(), QStringList());
+    QCOMPARE(harumoa::test::ReadFileBytes(f.ExpenseFile()), before);
+
+    QVERIFY(ClickCell(s.VSFlexGrid8, 1, 3));
+    QVERIFY(s.Option1[1]->isChecked());
 }
 
 void TestDataEntry::masterListSaveRefreshesThePickList() {

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace harumoa;
@@ -83,6 +84,7 @@ private slots:
     void pickedKindIsSaved();
     void emptyPickEmptiesKindAndSaveRefuses();
     void pickListStaysAboveTableBottom();
+    void pickListOpensOnPartlyShownRowAtItsTop();
     void kindIsNotTypedButFaresAre();
     void headerClicksSortAndCellsOpenEditor();
     void draggedRowAnsweredNoThenReloaded();
@@ -218,6 +220,46 @@ void MasterScreenTest::pickListStaysAboveTableBottom() {
     QVERIFY(screen_->List1->isVisible());
     screen_->Master().VSFlexGrid3.SetTopRow(10);
     QTRY_VERIFY(!screen_->List1->isVisible());
+}
+
+// The first right-click on a row that is only partly shown opens the list,
+// and the list always opens with its first entries in view.
+void MasterScreenTest::pickListOpensOnPartlyShownRowAtItsTop() {
+    std::vector<InstitutionRecord> many;
+    for (int i = 1; i <= 40; ++i)
+        many.push_back(Facility(QStringLiteral("病院"), QStringLiteral("病院%1").arg(i), "", "", 0));
+    state_->Files.Rewrite(FileKind::Institution, Data(), many);
+    screen_->Prepare();
+    screen_->ShowTab(2);
+    GridView& view = *screen_->VSFlexGrid3;
+    QCoreApplication::processEvents();
+    int partly = 0;
+    for (int row = 1; row <= 40 && partly == 0; ++row) {
+        const QRect rect = view.CellRect(row, 1);
+        if (!rect.isEmpty() && rect.top() < view.viewport()->height() &&
+            rect.bottom() >= view.viewport()->height())
+            partly = row;
+    }
+    QVERIFY2(partly > 0, "a row must be cut by the table's bottom edge");
+    const QRect cut = view.CellRect(partly, FacilityColumn::Carrier(1));
+    QTest::mouseClick(view.CellSurface(partly, FacilityColumn::Carrier(1)), Qt::RightButton, {},
+                      QPoint(cut.center().x(), cut.top() + 2));
+    QCoreApplication::processEvents();
+    QListWidget* list = screen_->List1;
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->item(0)->text(), QStringLiteral("電車"));
+    QCOMPARE(screen_->Label11->text(), QString::number(partly));
+
+    // Scrolled to its end, closed, opened again: the first entry shows.
+    QVERIFY2(list->verticalScrollBar()->maximum() > 0, "the transport list must scroll");
+    list->scrollToBottom();
+    QVERIFY(list->verticalScrollBar()->value() > 0);
+    ClickCell(view, partly, FacilityColumn::Doctor);
+    QVERIFY(!list->isVisible());
+    ClickCell(view, partly, FacilityColumn::Carrier(2), Qt::RightButton);
+    QCoreApplication::processEvents();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
 }
 
 void MasterScreenTest::kindIsNotTypedButFaresAre() {

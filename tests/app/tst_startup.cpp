@@ -346,6 +346,17 @@ void StartUpTest::oneCopyPerFolderWhateverThePathOrEnvironment() {
     SingleInstance throughLink;
     QCOMPARE(throughLink.Key(), first.Key());
     QVERIFY(!throughLink.IsOnlyCopy());
+
+    // A program folder where no file can be made (here: below a plain file;
+    // a full disk or a read-only folder likewise): the first copy still
+    // starts, the second is still refused.
+    WriteFileBytes(home.Path() + "plain", "x");
+    qputenv("HARUMOA_HOME", (home.Path() + "plain/home/").toUtf8());
+    SingleInstance unwritableFirst;
+    QVERIFY(unwritableFirst.IsOnlyCopy());
+    SingleInstance unwritableSecond;
+    QVERIFY(!unwritableSecond.IsOnlyCopy());
+
     qputenv("HARUMOA_HOME", home.Path().toUtf8());
     if (runtime.isNull())
         qunsetenv("XDG_RUNTIME_DIR");

@@ -9,6 +9,7 @@
 #include "Twips.h"
 #include "store/Cp932.h"
 #include "transfer/CsvOutputs.h"
+#include "transfer/NtaForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,9 +230,11 @@ void TransferScreenTest::spreadsheetButtonsCallTheirOutputs() {
     QVERIFY(f.ui.LastMessage().text.startsWith(QStringLiteral("日付、医療機関名、治療・検査など最小項目をエクセルに出力します。")));
     QVERIFY(f.ui.openings.empty());
 
-    // 国税庁フォーム起動: a missing form is refused, a present one is copied and opened.
+    // 国税庁フォーム起動: a missing form is explained and asked for (declined
+    // here), a present one is copied, opened and named.
     QTest::mouseClick(f.screen.Label2[2], Qt::LeftButton);
-    QVERIFY(f.ui.LastMessage().text.startsWith(QStringLiteral("国税庁フォームにアクセスできません。")));
+    QVERIFY(f.ui.messages[f.ui.messages.size() - 2].text.contains(QStringLiteral("確定申告書等作成コーナー")));
+    QVERIFY(f.ui.openings.empty());
     QVERIFY(f.screen.Text6->isHidden());
     WriteFileBytes(f.Data() + QStringLiteral("国税庁フォーム.xlsx"), "form");
     f.ui.SetToday(QDate(2025, 2, 10));
@@ -240,11 +243,21 @@ void TransferScreenTest::spreadsheetButtonsCallTheirOutputs() {
         if (f.screen.Text6->isVisible()) noticeDuringWait = f.screen.Text6->text();
     };
     QTest::mouseClick(f.screen.Label2[2], Qt::LeftButton);
-    QCOMPARE(noticeDuringWait, QStringLiteral("国税庁　医療費フォームのエクセルファイルを起動します。"));
     QVERIFY(f.screen.Text6->isHidden());
     QCOMPARE(f.ui.openings.size(), size_t(1));
     QCOMPARE(f.ui.openings[0].what, QStringLiteral("document"));
     QCOMPARE(ReadFileBytes(f.ui.openings[0].target), QByteArray("form"));
+    QCOMPARE(noticeDuringWait, QStringLiteral("国税庁フォームのコピーを開きました: ") + f.ui.openings[0].target);
+
+    // 国税庁フォームに記入 checks the years first; the per-facility box is remembered.
+    f.ui.onWait = nullptr;
+    QTest::mouseClick(f.screen.Label2[4], Qt::LeftButton);
+    QVERIFY(f.ui.LastMessage().text.startsWith(QStringLiteral("2020 2021 複数の年度が選択されています。")));
+    QCOMPARE(f.ui.openings.size(), size_t(1));
+    QVERIFY(!f.screen.CheckPerFacility->isChecked());
+    QTest::mouseClick(f.screen.CheckPerFacility, Qt::LeftButton);
+    QVERIFY(f.screen.Transfer().NtaPerFacility);
+    QVERIFY(ReadNtaFormPerFacility());
 }
 
 void TransferScreenTest::helpSentencesAndCaptionColours() {
@@ -261,6 +274,9 @@ void TransferScreenTest::helpSentencesAndCaptionColours() {
         {f.screen.Label2[1], TransferHelp::ExcelOutput},
         {f.screen.Label2[2], TransferHelp::NtaForm},
         {f.screen.Label2[3], TransferHelp::CsvOutput},
+        {f.screen.Label2[4], NtaFormFillHelp},
+        {f.screen.Image2[5], NtaFormReplaceHelp},
+        {f.screen.CheckPerFacility, NtaFormPerFacilityHelp},
         {f.screen.Check2, TransferHelp::TaxReturnCheck},
         {f.screen.Option1[1], TransferHelp::AllItems},
         {f.screen.Option1[2], TransferHelp::TreatmentItems},

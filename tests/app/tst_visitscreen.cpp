@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -428,9 +429,36 @@ private slots:
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.V().NowRow, 1);
 
+        // Esc takes back what was typed: the stored note shows again and the
+        // file is not touched.
+        const QByteArray stored = ReadFileBytes(f.PathOf(FileKind::Appointment));
+        f.V().VSFlexGrid2.SetTextMatrix(1, Col::Note, QStringLiteral("typed"));
         s.VSFlexGrid2->setFocus();
         QTest::keyClick(s.VSFlexGrid2, Qt::Key_Escape);
-        QCOMPARE(list.TextMatrix(1, Col::Note), QString());
+        QCOMPARE(list.TextMatrix(1, Col::Note), QStringLiteral("メモ"));
+        QCOMPARE(ReadFileBytes(f.PathOf(FileKind::Appointment)), stored);
+    }
+
+    // 修正保存しました。 is on screen while the edit's wait runs, and gone after.
+    void savedLabelShowsForItsTime() {
+        ScreenFixture f;
+        VisitScreen& s = f.Open();
+        PressCell(*s.VSFlexGrid2, 1, Col::Note);
+        QTest::keyClick(s.VSFlexGrid2, Qt::Key_A);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : s.VSFlexGrid2->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("保険証"));
+        std::vector<bool> shownDuringWait;
+        f.ui.onWait = [&](double) {
+            QTest::qWait(100);
+            shownDuringWait.push_back(s.Label16->isVisible());
+        };
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(f.ReadRecords<AppointmentRecord>(FileKind::Appointment)[0].Note, QStringLiteral("保険証"));
+        QCOMPARE(shownDuringWait, std::vector<bool>{true});
+        QVERIFY(!s.Label16->isVisible());
     }
 
     // The selected row of the appointment list is coloured on each move of

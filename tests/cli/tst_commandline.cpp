@@ -1,5 +1,12 @@
 #include "cli/CommandLine.h"
+#include "common/Paths.h"
+#include "store/RecordFiles.h"
+#include "transfer/NtaForm.h"
+#include "transfer/XlsxTemplate.h"
+#include "TestFolders.h"
 
+#include <QDate>
+#include <QDir>
 #include <QProcess>
 #include <QtTest>
 
@@ -18,7 +25,9 @@ private:
     // The real program, started without any display: commands must not need one.
     static Run RunProgram(const QStringList& arguments) {
         QProcess process;
+        // HARUMOA_HOME as the test has it now (a TempProgramFolder sets it).
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HARUMOA_HOME"), ProgramFolder());
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -71,6 +80,89 @@ private slots:
         QVERIFY(outText.isEmpty());
         QCOMPARE(errText.count(QLatin1Char('\n')), 1);
         QVERIFY(errText.contains(QStringLiteral("frobnicate")));
+    }
+
+    // The sample household, written on the first run, has its payments in
+    // the current year.
+    void exportWritesTheFormAndTheCsv() {
+        const QString form = test::FixturePath(QStringLiteral("iryouhi_form_v3.1.xlsx"));
+        HARUMOA_REQUIRE_FIXTURE(form);
+        test::TempProgramFolder home;
+        const QString year = QString::number(QDate::currentDate().year());
+        const QString filled = home.Path() + QStringLiteral("filled.xlsx");
+
+        const Run nta = RunProgram({"export", "nta-form", "--year", year, "--form", form, "--data", "sample",
+                                    "--shorten", "--output", filled});
+        QVERIFY2(nta.exitCode == 0, qPrintable(nta.err));
+        QVERIFY(nta.err.isEmpty());
+        QVERIFY(nta.out.startsWith(QStringLiteral("wrote ")));
+        QVERIFY(nta.out.contains(filled));
+        const auto cells = ReadSheetCells(filled, NtaFormSheetName);
+        QVERIFY(!cells.at({9, 2}).text.isEmpty());
+        QVERIFY(cells.at({9, 10}).text.startsWith(year + u'/'));
+        // The totals printed are those of the rows in the form.
+        qint64 paid = 0;
+        for (int row = 9; row <= 1003; ++row)
+            if (cells.count({row, 8})) paid += cells.at({row, 8}).text.toLongLong();
+        QVERIFY(paid > 0);
+        QVERIFY2(nta.out.contains(QStringLiteral("total paid %1,").arg(paid)), qPrintable(nta.out));
+
+        const QString csv = home.Path() + QStringLiteral("out.csv");
+        const Run plain = RunProgram({"export", "csv", "--year", year, "--data", "sample", "--output", csv});
+        QCOMPARE(plain.exitCode, 0);
+        QVERIFY(test::ReadFileBytes(csv).endsWith("\r\n"));
+        QVERIFY(test::ReadFileBytes(csv).startsWith('"'));
+    }
+
+    void exportFailuresExitWithOneLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("mentions");
+        const QString year = QString::number(QDate::currentDate().year());
+        QTest::newRow("no kind") << QStringList{"export"} << 2 << "nta-form or csv";
+        QTest::newRow("no year") << QStringList{"export", "csv", "--output", "x.csv"} << 2 << "--year";
+        QTest::newRow("no output") << QStringList{"export", "csv", "--year", year} << 2 << "--output";
+        QTest::newRow("bad data set") << QStringList{"export", "csv", "--year", year, "--data", "other", "--output", "x.csv"}
+                                      << 2 << "--data";
+        QTest::newRow("no such year") << QStringList{"export", "csv", "--year", "2001", "--data", "sample", "--output", "x.csv"}
+                                      << 1 << "no payments dated 2001";
+        QTest::newRow("no user data") << QStringList{"export", "csv", "--year", year, "--data", "user", "--output", "x.csv"}
+                                      << 1 << "no payment records";
+        QTest::newRow("form missing") << QStringList{"export", "nta-form", "--year", year, "--data", "sample", "--output", "x.xlsx"}
+                                      << 1 << "give --form";
+        QTest::newRow("form not valid") << QStringList{"export", "nta-form", "--year", year, "--data", "sample", "--form", "@notes",
+                                                       "--output", "x.xlsx"}
+                                        << 1 << "is not the tax agency's";
+        QTest::newRow("output not writable") << QStringList{"export", "csv", "--year", year, "--data", "sample", "--output",
+                                                            "@missing/x.csv"}
+                                             << 1 << "cannot write";
+        QTest::newRow("form output not writable")
+            << QStringList{"export", "nta-form", "--year", year, "--data", "sample", "--form", "@form", "--shorten",
+                           "--output", "@missing/x.xlsx"}
+            << 1 << "its folder does not exist";
+    }
+    void exportFailuresExitWithOneLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, mentions);
+        test::TempProgramFolder home;
+        test::WriteFileBytes(home.Path() + QStringLiteral("notes.xlsx"), "not a workbook");
+        // "@name" stands for a file in the temporary folder.
+        for (QString& argument : arguments) {
+            if (argument == QStringLiteral("@form"))
+                argument = test::FixturePath(QStringLiteral("iryouhi_form_v3.1.xlsx"));
+            else if (argument.startsWith(u'@'))
+                argument = home.Path() + argument.mid(1) + (argument == QStringLiteral("@notes") ? ".xlsx" : "");
+            else if (argument == QStringLiteral("x.csv") || argument == QStringLiteral("x.xlsx"))
+                argument = home.Path() + argument;
+        }
+        const Run run = RunProgram(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err.count(u'\n'), 1);
+        QVERIFY2(run.err.contains(mentions), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(home.Path() + QStringLiteral("x.csv")));
+        QVERIFY(!QFileInfo::exists(home.Path() + QStringLiteral("x.xlsx")));
     }
 
     void optionValues() {

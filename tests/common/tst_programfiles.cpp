@@ -32,9 +32,12 @@ void ProgramFilesTest::companions_data() {
         << QStringList{"usr/bin/Harumoa", "usr/bin/Restova", "usr/libexec/harumoa/Restova",
                        "usr/libexec/harumoa/Harumoa"}
         << "usr/bin" << "usr/bin/Restova" << "usr/libexec/harumoa" << "usr/libexec/harumoa/Harumoa";
-    QTest::newRow("missing: the place beside is named")
-        << QStringList{"usr/bin/Harumoa"} << "usr/bin" << "usr/bin/Restova"
-        << "usr/libexec/harumoa" << "usr/libexec/harumoa/Harumoa";
+    // A missing program is named where it was looked for first.
+    QTest::newRow("Restova missing") << QStringList{"usr/bin/Harumoa"} << "usr/bin" << "usr/bin/Restova"
+                                     << "usr/libexec/harumoa" << "usr/bin/Harumoa";
+    QTest::newRow("Harumoa missing") << QStringList{"usr/libexec/harumoa/Restova"} << "usr/bin"
+                                     << "usr/libexec/harumoa/Restova" << "usr/libexec/harumoa"
+                                     << "usr/libexec/harumoa/Harumoa";
     QTest::newRow("a folder is not a program")
         << QStringList{"usr/bin/Harumoa", "usr/bin/Restova/x", "usr/libexec/harumoa/Restova"}
         << "usr/bin" << "usr/libexec/harumoa/Restova" << "usr/libexec/harumoa" << "usr/bin/Harumoa";

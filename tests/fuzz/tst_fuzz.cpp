@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <cstdio>
 #include <functional>
 
 using namespace harumoa;
@@ -75,6 +76,13 @@ void Fuzz(const QString& target, const std::function<void(const QByteArray&)>& r
 class FuzzTest : public QObject {
     Q_OBJECT
 private slots:
+    // The readers warn about every damaged settings file; thousands of such
+    // lines would hide what matters. Fatal messages still end the run.
+    void initTestCase() {
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtFatalMsg || type == QtCriticalMsg) fprintf(stderr, "%s\n", qPrintable(text));
+        });
+    }
     void recordFiles() { Fuzz(QStringLiteral("records"), fuzz::RecordFiles); }
     void settingsFiles() { Fuzz(QStringLiteral("settings"), fuzz::SettingsFiles); }
     // Whole archives: damaged zip structures.

@@ -352,7 +352,7 @@ void MasterListsTest::newAndChangedRowsAreWritten() {
     Grid& grid = master_->VSFlexGrid3;
     grid.SetTextMatrix(1, FacilityColumn::Kind, QStringLiteral("クリニック"));
     grid.SetTextMatrix(1, FacilityColumn::Name, QStringLiteral("さくらクリニック"));
-    grid.SetTextMatrix(1, FacilityColumn::Address, QStringLiteral("ｔｏｋｙｏ 1-2"));
+    grid.SetTextMatrix(1, FacilityColumn::Address, QStringLiteral(" 東京都港区１－２　サクラビル "));
     grid.SetTextMatrix(1, FacilityColumn::Fare(1), QStringLiteral("1,200"));
     grid.SetTextMatrix(1, FacilityColumn::Fare(2), QStringLiteral("120.5"));
     // Row 3 is record 2, changed; row 2 (record 1) stays as it is.
@@ -366,7 +366,12 @@ void MasterListsTest::newAndChangedRowsAreWritten() {
                                  QStringLiteral("内科"), QStringLiteral("400"), QString(), 400));
     QCOMPARE(stored[1].Doctor, QStringLiteral("佐藤"));
     QCOMPARE(stored[2].FacilityName, QStringLiteral("さくらクリニック"));
-    QCOMPARE(stored[2].Address, QStringLiteral("TOKYO 1-2"));
+    // The address as typed, only the blanks around it gone: full-width
+    // digits, the ideographic space and katakana stay (サクラビル is
+    // 83 54 83 4E 83 89 83 72 83 8B in code page 932).
+    QCOMPARE(stored[2].Address, QStringLiteral("東京都港区１－２　サクラビル"));
+    QVERIFY(ReadFileBytes(PathOf(FileKind::Institution))
+                .contains(QByteArray("\x82\x50\x81\x7c\x82\x51\x81\x40\x83\x54\x83\x4e\x83\x89\x83\x72\x83\x8b")));
     QCOMPARE(stored[2].Route[0].Fare, QStringLiteral("1,200"));
     // 1200 + 121 (a half rounds away from zero).
     QCOMPARE(stored[2].FareTotal, 1321);

@@ -72,6 +72,7 @@ private slots:
     void headerPressSortsBothWays();
     void stepsWrapAndShowDeletedRecordsUnsaveable();
     void stepOntoUnmappedRowKeepsTheInputs();
+    void positionCountsBeyondSixteenBits();
     void startShowsTheFirstRow();
     void reloadFailureIsReported();
     void helpSentences();
@@ -245,23 +246,33 @@ void RecordListTest::rowPressShowsTheRecord_data() {
     QTest::addColumn<bool>("keepFacility");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("option");
-    QTest::newRow("nothing kept") << false << false << "医療機関" << 1;
-    QTest::newRow("person kept") << true << false << "薬局" << 2;
-    QTest::newRow("facility kept") << false << true << "病院" << 3;
-    QTest::newRow("both kept") << true << true << "その他施設" << 3;
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<int>("shownChoice");
+    QTest::addColumn<int>("transfer");
+    QTest::newRow("nothing kept") << false << false << "医療機関" << 1 << "9" << 1 << 2;
+    QTest::newRow("person kept") << true << false << "薬局" << 2 << "1" << 2 << 1;
+    QTest::newRow("facility kept") << false << true << "病院" << 3 << "9" << 1 << 2;
+    QTest::newRow("both kept") << true << true << "その他施設" << 3 << "1" << 2 << 1;
 }
 
+// A shown record is shown whole: the keep boxes keep inputs when they are
+// cleared, not when a record is shown, and the transfer choice is the
+// record's own, so a following 上書保存 writes back what the record held.
 void RecordListTest::rowPressShowsTheRecord() {
     QFETCH(bool, keepPerson);
     QFETCH(bool, keepFacility);
     QFETCH(QString, kind);
     QFETCH(int, option);
+    QFETCH(QString, flag);
+    QFETCH(int, shownChoice);
+    QFETCH(int, transfer);
     auto records = FiveExpenses();
     records[3].FacilityKind = kind;
     records[3].PersonName = QStringLiteral("高野　花子");
     records[3].MedicineCost = 12000;
+    records[3].TotalPaid = 16000;
     records[3].Reimbursed = 0;
-    records[3].TransferFlag = QStringLiteral("9");
+    records[3].TransferFlag = flag;
     records[3].LinkedAppointmentRecordNo = 6;
     f_->WriteExpenses(records);
     f_->Load();
@@ -269,23 +280,30 @@ void RecordListTest::rowPressShowsTheRecord() {
     entry.Check2 = keepPerson;
     entry.Check3 = keepFacility;
     for (int i = 1; i <= 16; ++i) entry.Text1[size_t(i)] = QStringLiteral("old");
-    entry.TransferChoice = EntryState::Transfer;
+    entry.TransferChoice = shownChoice;
 
     ShowListRow(f_->state, 4, 5);
 
     QCOMPARE(entry.FacilityKind, option);
-    QCOMPARE(entry.Text1[1], keepPerson ? "old" : "2024/03/04");
-    QCOMPARE(entry.Text1[2], keepPerson ? "old" : "高野　花子");
-    QCOMPARE(entry.Text1[3], keepPerson ? "old" : "本人");
-    QCOMPARE(entry.Text1[4], keepFacility ? "old" : kind);
-    QCOMPARE(entry.Text1[5], keepFacility ? "old" : "ABCクリニック");
-    QCOMPARE(entry.Text1[8], keepFacility ? "old" : "横浜市");
+    QCOMPARE(entry.Text1[1], QStringLiteral("2024/03/04"));
+    QCOMPARE(entry.Text1[2], QStringLiteral("高野　花子"));
+    QCOMPARE(entry.Text1[3], QStringLiteral("本人"));
+    QCOMPARE(entry.Text1[4], kind);
+    QCOMPARE(entry.Text1[5], QStringLiteral("ABCクリニック"));
+    QCOMPARE(entry.Text1[8], QStringLiteral("横浜市"));
     QCOMPARE(entry.Text1[9], QStringLiteral("診察"));
     QCOMPARE(entry.Text1[10], QStringLiteral("異常なし"));
     QCOMPARE(entry.Text1[11], QStringLiteral("4,000"));
     QCOMPARE(entry.Text1[12], QStringLiteral("12,000"));
     QCOMPARE(entry.Text1[16], QString());
-    QCOMPARE(entry.TransferChoice, int(EntryState::Transfer));  // not changed by a row press
+    QCOMPARE(entry.TransferChoice, transfer);
+
+    // Saved over without a change, the record's bytes stay as they were.
+    const QByteArray before = f_->ExpenseBytes();
+    SaveRecord(f_->state, SaveMode::Overwrite);
+    QCOMPARE(f_->ui.MessageTexts(), QStringList());
+    QCOMPARE(f_->ExpenseBytes(), before);
+
     QCOMPARE(entry.CurrentRow, 4);
     QCOMPARE(entry.PositionLabel, QStringLiteral("4/5"));
     QCOMPARE(f_->state.DisplayedRecordNo, 4);
@@ -390,6 +408,36 @@ void RecordListTest::stepsWrapAndShowDeletedRecordsUnsaveable() {
     ShowListRow(f_->state, 1, 1);
     QVERIFY(entry.SaveButtonsEnabled);
     QCOMPARE(entry.Text1BackColour[2], Rgb(255, 255, 255));
+}
+
+// A file with more records than a 16-bit counter holds: the position label,
+// the steps and the shown record stay right across 32,767.
+void RecordListTest::positionCountsBeyondSixteenBits() {
+    constexpr int count = 32770;
+    const QByteArray one = Encode(Expense(QStringLiteral("2024/03/01"), QStringLiteral("高野　誠"),
+                                          QStringLiteral("ABCクリニック"), QStringLiteral("内科"), 0));
+    QByteArray bytes = one.repeated(count);
+    for (int n = 1; n <= count; ++n) PutInt32(bytes, (n - 1) * 547 + 539, n);
+    PutInt32(bytes, 32767 * 547 + 514, 32768);  // record 32768's medical cost
+    WriteRawExpenses(bytes);
+    f_->Load();
+    EntryState& entry = f_->state.Entry;
+    QCOMPARE(entry.RecordTotal, count);
+
+    ShowListRow(f_->state, 32767, 1);
+    QCOMPARE(entry.PositionLabel, QStringLiteral("32767/32770"));
+    StepRecord(f_->state, +1);
+    QCOMPARE(entry.PositionLabel, QStringLiteral("32768/32770"));
+    QCOMPARE(f_->state.DisplayedRecordNo, 32768);
+    QCOMPARE(entry.Text1[11], QStringLiteral("32,768"));
+    StepRecord(f_->state, +1);
+    StepRecord(f_->state, +1);
+    QCOMPARE(entry.PositionLabel, QStringLiteral("32770/32770"));
+    StepRecord(f_->state, +1);  // wraps to the first row
+    QCOMPARE(entry.PositionLabel, QStringLiteral("1/32770"));
+    StepRecord(f_->state, -1);  // and back to the last
+    QCOMPARE(entry.PositionLabel, QStringLiteral("32770/32770"));
+    QCOMPARE(f_->state.DisplayedRecordNo, count);
 }
 
 void RecordListTest::stepOntoUnmappedRowKeepsTheInputs() {

@@ -6,6 +6,7 @@
 #include "RecordsFixture.h"
 
 #include "common/ValueHelpers.h"
+#include "records/EntryRules.h"
 #include "store/Cp932.h"
 
 #include <QTest>
@@ -63,6 +64,11 @@ private slots:
     void newSaveFailureLeavesFileClosedAndKeysUnchanged();
     void overwriteFailureIsReportedWithItsLabel();
     void amountBeyondTheFieldIsRefused();
+    void typedAmountsAreStoredAsTyped_data();
+    void typedAmountsAreStoredAsTyped();
+    void clearedInputsOverwriteNothing();
+    void toolbarSavesNeedDateAndPerson_data();
+    void toolbarSavesNeedDateAndPerson();
     void keyListCoversEveryRecordAndSpares();
 
 private:
@@ -641,6 +647,156 @@ void RecordOperationsTest::amountBeyondTheFieldIsRefused() {
 
     QCOMPARE(f_->ui.messages.size(), size_t(1));
     QVERIFY(f_->ui.LastMessage().text.contains(QStringLiteral("エラー番号： 6\r")));
+    QCOMPARE(f_->ExpenseBytes(), before);
+}
+
+void RecordOperationsTest::typedAmountsAreStoredAsTyped_data() {
+    QTest::addColumn<int>("input");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("stored");  // -1: refused
+    const int medical = EntryState::MedicalCost;
+    QTest::newRow("full-width digits") << medical << "１２３４" << 1234;
+    QTest::newRow("yen sign after") << medical << "3,000円" << 3000;
+    QTest::newRow("full-width comma and yen") << medical << "１，０００円" << 1000;
+    QTest::newRow("yen sign before") << medical << "¥12,345" << 12345;
+    QTest::newRow("full-width yen sign") << medical << "￥ ５００ 円" << 500;
+    QTest::newRow("blanks around") << medical << "　800 " << 800;
+    QTest::newRow("plain") << medical << "2,500" << 2500;
+    QTest::newRow("empty") << medical << "" << 0;
+    QTest::newRow("largest") << medical << "2,147,483,647" << 2147483647;
+    QTest::newRow("letters after") << medical << "12a" << -1;
+    QTest::newRow("fraction") << medical << "1.5" << -1;
+    QTest::newRow("negative") << medical << "-500" << -1;
+    QTest::newRow("yen alone") << medical << "円" << -1;
+    QTest::newRow("two separators") << medical << "1,,000" << -1;
+    QTest::newRow("leading separator") << medical << ",100" << -1;
+    QTest::newRow("beyond a record field") << medical << "2,147,483,648" << -1;
+    QTest::newRow("words") << medical << "三千円" << -1;
+    QTest::newRow("medicine") << int(EntryState::MedicineCost) << "１０円" << 10;
+    QTest::newRow("transport refused") << int(EntryState::TransportCost) << "800yen" << -1;
+    QTest::newRow("reimbursed") << int(EntryState::Reimbursed) << "￥３００" << 300;
+    QTest::newRow("reimbursed refused") << int(EntryState::Reimbursed) << "3百" << -1;
+}
+
+// An amount input stores exactly the amount typed, full-width digits, 円 and
+// ¥ included, and the total shown is the total stored; a text that is no
+// amount is refused, naming the input, and nothing is written.
+void RecordOperationsTest::typedAmountsAreStoredAsTyped() {
+    QFETCH(int, input);
+    QFETCH(QString, text);
+    QFETCH(int, stored);
+    f_->WriteExpenses(FiveExpenses());
+    f_->Load();
+    const QByteArray before = f_->ExpenseBytes();
+    f_->Enter(Expense(QStringLiteral("2024/07/01"), QStringLiteral("高野　誠"), QStringLiteral("X"),
+                      QString(), 0));
+    auto& in = f_->state.Entry.Text1;
+    in[size_t(input)] = text;
+    RecomputeTotal(f_->state.Entry);
+    const QString shownTotal = in[EntryState::TotalPaid];
+
+    SaveRecord(f_->state, SaveMode::New);
+
+    if (stored < 0) {
+        QCOMPARE(f_->ui.messages.size(), size_t(1));
+        const QString name = AmountInputName(input);
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(f_->ui.LastMessage().text.startsWith(name + QStringLiteral("の金額")),
+                 qPrintable(f_->ui.LastMessage().text));
+        QCOMPARE(f_->ui.LastMessage().icon, MessageIcon::Error);
+        QCOMPARE(RefusedAmountInput(f_->state.Entry), input);
+        QCOMPARE(f_->ExpenseBytes(), before);
+        return;
+    }
+    QCOMPARE(f_->ui.MessageTexts(), QStringList());
+    const QByteArray sixth = f_->ExpenseBytes().mid(5 * MedicalExpenseRecord::Length);
+    // Amount fields from byte 514: inputs 11–16, four bytes each.
+    const int offset = 514 + 4 * (input - EntryState::MedicalCost);
+    QCOMPARE(Int32At(sixth, offset), stored);
+    const bool partOfTotal = input <= EntryState::TransportCost;
+    QCOMPARE(Int32At(sixth, 530), partOfTotal ? stored : 0);
+    QCOMPARE(shownTotal, partOfTotal ? FormatThousands(double(stored)) : QString());
+}
+
+void RecordOperationsTest::clearedInputsOverwriteNothing() {
+    f_->WriteExpenses(FiveExpenses());
+    f_->Load();
+    const QByteArray before = f_->ExpenseBytes();
+    const QString refusal = QStringLiteral("このデータは上書きできません。新規保存をしてください。");
+
+    // 全データクリア after showing record 2, then the toolbar's 上書保存.
+    ShowListRow(f_->state, 2, 1);
+    QCOMPARE(f_->state.DisplayedRecordNo, 2);
+    EntryControls controls;
+    ClickToolbar(f_->state, controls, ToolbarItem::Clear);
+    QCOMPARE(f_->state.DisplayedRecordNo, 0);
+    ClickToolbar(f_->state, controls, ToolbarItem::Overwrite);
+    QCOMPARE(f_->ui.MessageTexts(), QStringList{RecordsFixture::Lines({refusal})});
+    QCOMPARE(f_->ExpenseBytes(), before);
+
+    // The same with 固定 ticked: the kept inputs are no shown record either.
+    f_->ui.Clear();
+    ShowListRow(f_->state, 2, 1);
+    f_->state.Entry.Check2 = true;
+    f_->state.Entry.Check3 = true;
+    ClickToolbar(f_->state, controls, ToolbarItem::Clear);
+    ClickToolbar(f_->state, controls, ToolbarItem::Overwrite);
+    QCOMPARE(f_->ui.MessageTexts(), QStringList{RecordsFixture::Lines({refusal})});
+    QCOMPARE(f_->ExpenseBytes(), before);
+
+    // 保存後入力表示をクリア: the overwrite is written, the next finds nothing
+    // to overwrite.
+    f_->ui.Clear();
+    f_->state.Entry.Check2 = false;
+    f_->state.Entry.Check3 = false;
+    f_->state.Entry.ClearAfterSave = true;
+    ShowListRow(f_->state, 2, 1);
+    f_->state.Entry.Text1[EntryState::MedicalCost] = QStringLiteral("2,222");
+    SaveRecord(f_->state, SaveMode::Overwrite);
+    QCOMPARE(f_->ui.MessageTexts(), QStringList());
+    QCOMPARE(f_->Expenses()[1].MedicalCost, 2222);
+    const QByteArray saved = f_->ExpenseBytes();
+    QCOMPARE(f_->state.DisplayedRecordNo, 0);
+    SaveRecord(f_->state, SaveMode::Overwrite);
+    QCOMPARE(f_->ui.MessageTexts(), QStringList{RecordsFixture::Lines({refusal})});
+    QCOMPARE(f_->ExpenseBytes(), saved);
+}
+
+void RecordOperationsTest::toolbarSavesNeedDateAndPerson_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("person");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("new, nothing") << int(SaveMode::New) << "" << "" << "日付データが空欄です。";
+    QTest::newRow("new, no person") << int(SaveMode::New) << "2024/05/07" << ""
+                                    << "医療を受けた方のデータが空欄です。";
+    QTest::newRow("overwrite, nothing") << int(SaveMode::Overwrite) << "" << ""
+                                        << "日付データが空欄です。";
+    QTest::newRow("overwrite, bad date") << int(SaveMode::Overwrite) << "2024/13/45" << "高野　誠"
+                                         << "日付データが不適切です。";
+    QTest::newRow("overwrite, no person") << int(SaveMode::Overwrite) << "2024/05/07" << " "
+                                          << "医療を受けた方のデータが空欄です。";
+}
+
+// However a save is started, a record without payment date and person is
+// never written.
+void RecordOperationsTest::toolbarSavesNeedDateAndPerson() {
+    QFETCH(int, mode);
+    QFETCH(QString, date);
+    QFETCH(QString, person);
+    QFETCH(QString, fault);
+    f_->WriteExpenses(FiveExpenses());
+    f_->Load();
+    ShowListRow(f_->state, 3, 1);
+    const QByteArray before = f_->ExpenseBytes();
+    f_->state.Entry.Text1[EntryState::PaymentDate] = date;
+    f_->state.Entry.Text1[EntryState::Person] = person;
+
+    EntryControls controls;
+    ClickToolbar(f_->state, controls, mode);
+
+    QCOMPARE(f_->ui.MessageTexts(),
+             QStringList{RecordsFixture::Lines({fault, QStringLiteral("見直しをお願いします。")})});
     QCOMPARE(f_->ExpenseBytes(), before);
 }
 

@@ -9,6 +9,7 @@
 #include "store/Cp932.h"
 #include "store/RecordFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -116,6 +117,7 @@ private slots:
     void familyImportAppendsTheMissingMember();
     void everyFileConvertsAndASecondImportTransfersNothing();
     void equalPreviousRecordsAreAllTransferred();
+    void missingPreviousDataFolderIsNotCreated();
     void declinedOffer();
     void notInstalledDoesNothing();
     void fileFailureStopsWithoutCompletion();
@@ -287,6 +289,26 @@ void PreviousImportTest::familyImportAppendsTheMissingMember() {
     QCOMPARE(state.ImportPreviousAtStart, 2);
     QVERIFY(!state.Files.IsOpen(FileKind::Family));
     QVERIFY(!state.Files.IsOpen(FileKind::PreviousFamily));
+    // The previous product's folder is only read: the missing files stay missing.
+    QCOMPARE(QDir(previous.dataFolder).entryList(QDir::Files), QStringList{"家族.dat"});
+}
+
+void PreviousImportTest::missingPreviousDataFolderIsNotCreated() {
+    TempProgramFolder home;
+    FakeUi ui;
+    SharedState state(ui);
+    const PreviousProduct previous(home.Path());
+    QVERIFY(QDir(previous.dataFolder).removeRecursively());
+    Grid table;
+    ui.AnswerYes();
+    QCOMPARE(ImportPreviousVersion(state, table, previous.programFile, previous.dataFolder,
+                                   UserDataFolder(), {}),
+             PreviousImportOutcome::Completed);
+    for (int row = 1; row <= 8; ++row)
+        QCOMPARE(table.TextMatrix(row, ProgressColumn::Progress), QStringLiteral("転送データなし"));
+    QVERIFY(!QFileInfo::exists(previous.dataFolder));
+    QCOMPARE(QDir(previous.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"Minaseru.exe"});
 }
 
 void PreviousImportTest::everyFileConvertsAndASecondImportTransfersNothing() {
@@ -310,7 +332,11 @@ void PreviousImportTest::everyFileConvertsAndASecondImportTransfersNothing() {
     appointment.Date = QStringLiteral("2024/01/09");
     appointment.Time = QStringLiteral("10:30");
     previous.Put("受診予約.dat", Bytes<PreviousAppointmentRecord>({appointment}));
-    previous.Put("医療実績.dat", Bytes<PreviousMedicalExpenseRecord>({PreviousPharmacyPayment()}));
+    // A treatment text longer than the current 100-byte field (120 bytes).
+    PreviousMedicalExpenseRecord longTreatment = PreviousPharmacyPayment();
+    longTreatment.TreatmentContent = QStringLiteral("処方").repeated(30);
+    previous.Put("医療実績.dat", Bytes<PreviousMedicalExpenseRecord>({longTreatment}));
+    const QByteArray previousBytes = ReadFileBytes(previous.dataFolder + "医療実績.dat");
     // The current data already holds one keyword, in another width of letters.
     MakeFolderPath(UserDataFolder());
     WriteFileBytes(UserDataFolder() + "検査内容.dat", Bytes<KeywordRecord>({{"ct"}}));
@@ -340,6 +366,7 @@ void PreviousImportTest::everyFileConvertsAndASecondImportTransfersNothing() {
     const auto expenses = ReadAll<MedicalExpenseRecord>(UserDataFolder() + "医療実績.dat");
     QCOMPARE(expenses.size(), size_t(1));
     QCOMPARE(expenses[0].FacilityKind, QStringLiteral("薬局"));
+    QCOMPARE(expenses[0].TreatmentContent, QStringLiteral("処方").repeated(25));  // cut to 100 bytes
     QCOMPARE(expenses[0].OwnRecordNo, 1);
     QCOMPARE(expenses[0].LinkedAppointmentRecordNo, 0);
 
@@ -359,6 +386,7 @@ void PreviousImportTest::everyFileConvertsAndASecondImportTransfersNothing() {
     QByteArray after;
     for (FileKind kind : CurrentFileKinds) after += ReadFileBytes(UserDataFolder() + RecordFileName(kind));
     QCOMPARE(after, before);
+    QCOMPARE(ReadFileBytes(previous.dataFolder + "医療実績.dat"), previousBytes);
 }
 
 void PreviousImportTest::equalPreviousRecordsAreAllTransferred() {

@@ -289,10 +289,11 @@ void RecordFilesTest::previousKindsComeFromTheirOwnFolderReadOnly() {
                  ErrorCode::PathFileAccessError);
     }
     QCOMPARE(ReadFileBytes(Previous() + QStringLiteral("家族.dat")), previousFamily);
-    // A previous file that does not exist is made empty, as the current ones are.
-    OpenedRecordFile cards(*state_, FileKind::PreviousCard);
-    QCOMPARE(cards.Count(), 0);
-    QVERIFY(QFileInfo::exists(Previous() + QStringLiteral("診察券.dat")));
+    // A previous file that does not exist is not made: the previous folder
+    // is only ever read.
+    QCOMPARE(FailureCodeOf([&] { OpenedRecordFile cards(*state_, FileKind::PreviousCard); }),
+             ErrorCode::FileNotFound);
+    QVERIFY(!QFileInfo::exists(Previous() + QStringLiteral("診察券.dat")));
 }
 
 void RecordFilesTest::failuresCarryTheirCodes_data() {

@@ -65,6 +65,11 @@ int FakeUi::StartProgram(const QString& path) {
     return openResult;
 }
 
+QString FakeUi::ChooseFile(const QString& title, const QString&, const QString&) {
+    openings.push_back({QStringLiteral("choose"), title});
+    return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst();
+}
+
 QStringList FakeUi::MessageTexts() const {
     QStringList texts;
     for (const auto& m : messages) texts.append(m.text);

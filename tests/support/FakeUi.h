@@ -25,7 +25,7 @@ public:
         double seconds;
     };
     struct Opening {
-        QString what;  // "document", "web", "folder", "program"
+        QString what;  // "document", "web", "folder", "program", "choose"
         QString target;
     };
 
@@ -52,6 +52,9 @@ public:
     int OpenWebAddress(const QString& url) override;
     int ShowFolder(const QString& path) override;
     int StartProgram(const QString& path) override;
+    // Answers from chosenFiles, in order ("" cancels once they run out);
+    // recorded as an opening "choose" with the title.
+    QString ChooseFile(const QString& title, const QString& folder, const QString& filter) override;
     QDateTime Now() const override { return now_; }
 
     // What was shown.
@@ -66,6 +69,8 @@ public:
 
     // The result every opening and program start reports (42: success).
     int openResult = ShellResult::Success;
+    // The files the next file choosers answer with.
+    QStringList chosenFiles;
 
     const ShownMessage& LastMessage() const { return messages.back(); }
     QStringList MessageTexts() const;

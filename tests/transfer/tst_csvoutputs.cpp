@@ -49,7 +49,6 @@ private slots:
     void twoOutputsOnOneDayGetRunningNumbers();
     void writeFailureIsReportedAndLeavesNoFile();
     void tooManyRowsWriteNoFile();
-    void analysisCsv();
 };
 
 void CsvOutputsTest::lineForm() {
@@ -281,32 +280,6 @@ void CsvOutputsTest::tooManyRowsWriteNoFile() {
     QVERIFY(!通常CSV出力(f.state, view).isEmpty());
     QVERIFY(!確定申告CSV出力(f.state, view).isEmpty());
     QCOMPARE(FilesIn(f.Folder()).size(), 2);
-}
-
-void CsvOutputsTest::analysisCsv() {
-    CsvFixture f;
-    Grid result;
-    result.SetRows(3);
-    result.SetCols(5);
-    const QStringList cells = {"", "受診者", "金額", "件数", "", "1", "高野　誠", "1500", "2", "x", "2", "高野　花子", "", "1", "y"};
-    for (int i = 0; i < cells.size(); ++i) result.SetTextMatrix(i / 5, i % 5, cells[i]);
-    result.SetRowHidden(2, true);
-
-    f.ui.AnswerNo();
-    QCOMPARE(DB解析CSV出力(f.state, result), QString());
-    QVERIFY(!QFileInfo::exists(AnalysisCsvFolder()));
-
-    f.ui.Clear();
-    f.ui.Answer({MessageAnswer::Yes, MessageAnswer::Yes});
-    const QString path = DB解析CSV出力(f.state, result);
-    QCOMPARE(path, AnalysisCsvFolder() + QStringLiteral("DB解析出力_2025_02_10_001.csv"));
-    QCOMPARE(ReadFileBytes(path), Cp932("\"受診者\",\"金額\",\"件数\"\r\n\"高野　誠\",\"1500\",\"2\"\r\n"));
-    QCOMPARE(f.ui.MessageTexts(),
-             (QStringList{FixtureLines({"DB解析結果の出力をCSVフォーマット出力します。", "実行しますか?"}),
-                          FixtureLines({path, "でCSVファイルを出力しました。", "出力先をエクスプローラで",
-                                        "表示しますか?"})}));
-    QCOMPARE(f.ui.openings.size(), size_t(1));
-    QCOMPARE(f.ui.openings[0].target, AnalysisCsvFolder());
 }
 
 QTEST_GUILESS_MAIN(CsvOutputsTest)

@@ -216,8 +216,8 @@ void TaxReturnWorkbookTest::writesTheTransferredRowsIntoADatedCopyAndOpensIt() {
 
     QCOMPARE(ui.MessageTexts(),
              QStringList{QStringLiteral("現在表示されているデータを確定申告用として出力します。\r  \r"
-                                        "国税庁フォーマットへコピーする方法は\r  \r"
-                                        "各種設定のヘルプでマニュアルを参照してください。\r  \r実行しますか?\r  \r")});
+                                        "国税庁フォームへの貼り付け方は、出力したブックの\r  \r"
+                                        "シート「使い方」にあります。\r  \r実行しますか?\r  \r")});
     QCOMPARE(ui.LastMessage().icon, MessageIcon::Question);
     QVERIFY(!noticeUpWhileAsked);
     const QString expected = OutputFolder() + QStringLiteral("転送データ_2024_03_05_001.xlsx");
@@ -235,7 +235,8 @@ void TaxReturnWorkbookTest::writesTheTransferredRowsIntoADatedCopyAndOpensIt() {
         QStringLiteral("エクセルにデータを転送しています。  4/5"),
         QStringLiteral("エクセルにデータを転送しています。  5/5"),
         QStringLiteral("エクセルを起動します。　5/5"),
-        QStringLiteral("データの転送が完了しました。範囲コピーボタンで国税庁フォームに貼り付けてください。")};
+        QStringLiteral("データの転送が完了しました。国税庁フォームへは「国税庁フォームに記入」ボタンで直接記入できます。\n") +
+            expected};
     QCOMPARE(boxes.shown, progress);
     QVERIFY(!boxes.visible);
     QCOMPARE(boxes.colours, (QStringList{QStringLiteral("ffffffeb/ff000000"), QStringLiteral("restored")}));

@@ -166,6 +166,7 @@ void XlsxGridOutputsTest::allItemsExportTheVisibleRowsAndColumns() {
     const QString path = ProgramFolder() + CheckWorkbookName;
     QCOMPARE(ui.openings.size(), size_t(1));
     QCOMPARE(ui.openings[0].target, path);
+    QCOMPARE(boxes.shown, QStringList{WrittenWorkbookNotice(path)});
     for (int c = 1; c < 21; ++c) QCOMPARE(transfer.ColHidden(c), hiddenColumns.contains(c));
     const auto cells = ReadSheetCells(path, QStringLiteral("表示出力"));
     QCOMPARE(SheetRowCount(cells), 3);
@@ -200,15 +201,16 @@ void XlsxGridOutputsTest::taxReturnItemsWithoutTemplate() {
     エクセル出力(state, transfer, scratch, {false, 3}, boxes.Get());
 
     QCOMPARE(ui.MessageTexts().first(),
-             Joined({"確定申告用のフォーマットをマクロを介さないでエクセル出力します。",
+             Joined({"確定申告用の項目をエクセル出力します。",
                      "エクセルが起動している場合は閉じてから実行してください。",
                      "検索で支払年月日を当該年度に絞り込んでください。",
                      "起動後範囲をコピーして国税庁フォーマットに貼り付けてください。", "実行しますか?"}));
-    QCOMPARE(boxes.shown, (QStringList{"転送するデータを集計しています。  １/3", "エクセルにデータを転送しています。  2/3",
-                                       "エクセルを起動しています。  3/3"}));
-    QVERIFY(!boxes.visible);
-    QCOMPARE(ui.waits, (std::vector<double>{0.2, 0.05, 0.1}));
     const QString path = ProgramFolder() + TaxReturnItemsWorkbookName;
+    // Opened straight away, the workbook is named in the notice box.
+    QCOMPARE(boxes.shown, (QStringList{"転送するデータを集計しています。  １/3", "エクセルにデータを転送しています。  2/3",
+                                       "エクセルを起動しています。  3/3", WrittenWorkbookNotice(path)}));
+    QVERIFY(!boxes.visible);
+    QCOMPARE(ui.waits, (std::vector<double>{0.2, 0.05, 0.1, 1.2}));
     QCOMPARE(ui.openings.size(), size_t(1));
     QCOMPARE(ui.openings[0].target, path);
     // Two years are written unchanged, sorted by date, without a header.
@@ -218,6 +220,19 @@ void XlsxGridOutputsTest::taxReturnItemsWithoutTemplate() {
     QCOMPARE(SheetRow(cells, 2), (QStringList{"後", "東病院", "該当する", "", "", "", "1200", "0", "2024/01/05"}));
     QCOMPARE(cells.at({1, 7}).type, QString());
     QCOMPARE(transfer.TextMatrix(1, 2), QStringLiteral("前"));
+
+    // No program for workbooks: the user is told where the file is and
+    // can open its folder.
+    ui.Clear();
+    ui.openResult = ShellResult::NoAssociation;
+    ui.AnswerYes(2);
+    エクセル出力確定申告(state, transfer, scratch, boxes.Get());
+    const QString told = ui.messages[ui.messages.size() - 2].text;  // the folder then fails too
+    QVERIFY(told.startsWith(QStringLiteral("ファイルを開けるプログラムが見つかりませんでした。")));
+    QVERIFY(told.contains(path));
+    QCOMPARE(ui.openings.back().what, QStringLiteral("folder"));
+    QCOMPARE(ui.openings.back().target, ProgramFolder());
+    ui.openResult = ShellResult::Success;
 
     // Nothing transferred: the zero-rows message, no workbook opened.
     Grid none;

@@ -130,24 +130,28 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");     // the cell afterwards ("" when refused)
         QTest::addColumn<QString>("weekday");   // column 6 afterwards
-        QTest::addColumn<QString>("back");      // the text put back after a refusal
-        QTest::newRow("hour") << int(Col::Time) << "9" << "09:00" << "金" << "";
-        QTest::newRow("full-width hour") << int(Col::Time) << "１４" << "14:00" << "金" << "";
-        QTest::newRow("h:mm") << int(Col::Time) << "9:05" << "09:05" << "金" << "";
-        QTest::newRow("24") << int(Col::Time) << "24" << "" << "金" << "24";
-        QTest::newRow("0") << int(Col::Time) << "0" << "" << "金" << "0";
-        QTest::newRow("words") << int(Col::Time) << "朝" << "" << "金" << "朝";
-        QTest::newRow("date") << int(Col::Date) << "2024/6/3" << "2024/06/03" << "月" << "";
-        QTest::newRow("full-width date") << int(Col::Date) << "２０２４/６/４" << "2024/06/04" << "火" << "";
-        QTest::newRow("letter") << int(Col::Date) << "ｂ" << "" << "金" << "B";
-        QTest::newRow("no such day") << int(Col::Date) << "2024/02/30" << "" << "金" << "2024/02/30";
+        const int time = Col::Time, date = Col::Date;
+        QTest::newRow("hour") << time << "9" << "09:00" << "金";
+        QTest::newRow("full-width hour") << time << "１４" << "14:00" << "金";
+        QTest::newRow("h:mm") << time << "9:05" << "09:05" << "金";
+        QTest::newRow("24") << time << "24" << "" << "金";
+        QTest::newRow("0") << time << "0" << "" << "金";
+        QTest::newRow("words") << time << "朝" << "" << "金";
+        QTest::newRow("25:00") << time << "25:00" << "" << "金";
+        QTest::newRow("date") << date << "2024/6/3" << "2024/06/03" << "月";
+        QTest::newRow("full-width date") << date << "２０２４/６/４" << "2024/06/04" << "火";
+        QTest::newRow("letter") << date << "ｂ" << "" << "金";
+        QTest::newRow("no such day") << date << "2024/02/30" << "" << "金";
+        QTest::newRow("no such month") << date << "2024/13/45" << "" << "金";
     }
+    // A refused date or time never reaches the file: the cell shows the
+    // stored value again, and a later edit of the note in the same row
+    // writes the stored date and time, not the refused text.
     void editDateAndTime() {
         QFETCH(int, col);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QString, weekday);
-        QFETCH(QString, back);
         VisitsFixture f;
         f.WriteRecords(FileKind::Appointment, ThreeAppointments());
         LoadAppointmentList(f.state, f.visits);
@@ -164,10 +168,18 @@ private slots:
         QCOMPARE(f.Cell(g, 3, Col::Weekday), weekday);
         if (shown.isEmpty()) {
             QVERIFY(!accepted);
-            QCOMPARE(f.Cell(g, 3, col), back);
+            const QString stored = col == Col::Time ? QStringLiteral("10:00") : QStringLiteral("2024/05/10");
+            QCOMPARE(f.Cell(g, 3, col), stored);
             QCOMPARE(editorOpened.count(), 1);
             QCOMPARE(ReadFileBytes(f.PathOf(FileKind::Appointment)), before);
             QVERIFY(!g.HasCellBackColour(3, col) || g.CellBackColour(3, col) != QBColor(12));
+
+            g.SetTextMatrix(3, Col::Note, QStringLiteral("保険証"));
+            QVERIFY(EditAppointmentCell(f.state, f.visits, 3, Col::Note));
+            const AppointmentRecord written = f.ReadRecords<AppointmentRecord>(FileKind::Appointment)[0];
+            QCOMPARE(written.Note, QStringLiteral("保険証"));
+            QCOMPARE(written.Time, QStringLiteral("10:00"));
+            QCOMPARE(written.Date, QStringLiteral("2024/05/10"));
         } else {
             QVERIFY(accepted);
             QCOMPARE(f.Cell(g, 3, col), shown);
@@ -554,23 +566,59 @@ private slots:
         QCOMPARE(f.Cell(g, 1, Col::Number), NewRowCaption);
     }
 
-    void clearCellAndWriteRow() {
+    // Esc takes back only what was typed: a stored appointment's cell shows
+    // its stored text again; a cell that must hold something is never
+    // written empty, whichever write of the row comes next.
+    void escapeRestoresTheStoredCell() {
         VisitsFixture f;
         f.WriteRecords(FileKind::Appointment, ThreeAppointments());
         LoadAppointmentList(f.state, f.visits);
         Grid& g = f.AppointmentList();
-        AppointmentListCellChanged(f.state, f.visits, 3, Col::Note);
+        const QByteArray before = ReadFileBytes(f.PathOf(FileKind::Appointment));
         QSignalSpy editorOpened(&g, &Grid::editCellRequested);
-        ClearAppointmentCell(f.visits);
-        QCOMPARE(f.Cell(g, 3, Col::Note), QString());
-        QCOMPARE(editorOpened.count(), 1);
+        for (const int col : {int(Col::Person), int(Col::Facility), int(Col::Date), int(Col::Note)}) {
+            AppointmentListCellChanged(f.state, f.visits, 3, col);
+            const QString stored = f.Cell(g, 3, col);
+            g.SetTextMatrix(3, col, QStringLiteral("typed"));
+            ClearAppointmentCell(f.state, f.visits);
+            QCOMPARE(f.Cell(g, 3, col), stored);
+        }
+        QCOMPARE(editorOpened.count(), 0);
 
+        // A later note edit writes the person as stored.
+        g.SetTextMatrix(3, Col::Note, QStringLiteral("保険証"));
+        QVERIFY(EditAppointmentCell(f.state, f.visits, 3, Col::Note));
+        const AppointmentRecord written = f.ReadRecords<AppointmentRecord>(FileKind::Appointment)[0];
+        QCOMPARE(written.PersonName, Takano);
+        QCOMPARE(written.Note, QStringLiteral("保険証"));
+
+        // An empty person in the row: neither the note edit nor a row write
+        // puts it into the file.
+        const QByteArray saved = ReadFileBytes(f.PathOf(FileKind::Appointment));
+        g.SetTextMatrix(3, Col::Person, QString());
+        g.SetTextMatrix(3, Col::Note, QStringLiteral("別のメモ"));
+        QVERIFY(!EditAppointmentCell(f.state, f.visits, 3, Col::Note));
         WriteAppointmentRow(f.state, f.visits, 1);
-        QCOMPARE(f.ReadRecords<AppointmentRecord>(FileKind::Appointment)[0].Note, QString());
+        const QString refusal = VisitsFixture::Lines({QStringLiteral("受診者 を入力してください。")});
+        QCOMPARE(f.Texts(), (QStringList{refusal, refusal}));
+        QCOMPARE(ReadFileBytes(f.PathOf(FileKind::Appointment)), saved);
+        QVERIFY(saved != before);
+
         WriteAppointmentRow(f.state, f.visits, NewRowRecordNo);
-        QCOMPARE(f.Texts(), QStringList{VisitsFixture::Lines(
-                                {QStringLiteral("レコード番号が不適切なレコード番号です。処理を中止します。")})});
+        QCOMPARE(f.Texts().last(), VisitsFixture::Lines(
+                                      {QStringLiteral("レコード番号が不適切なレコード番号です。処理を中止します。")}));
         QCOMPARE(f.ui.LastMessage().icon, MessageIcon::None);
+
+        // The pending new row holds only what is being typed: Esc empties the
+        // cell and opens it again.
+        AddAppointmentRow(f.state, f.visits);
+        g.SetTextMatrix(1, Col::Note, QStringLiteral("typed"));
+        AppointmentListCellChanged(f.state, f.visits, 1, Col::Note);
+        f.visits.NowRow = 1;
+        f.visits.NowCol = Col::Note;
+        ClearAppointmentCell(f.state, f.visits);
+        QCOMPARE(f.Cell(g, 1, Col::Note), QString());
+        QCOMPARE(editorOpened.count(), 1);
     }
 
     void patientListsAndRevert() {

@@ -71,10 +71,11 @@ private slots:
         QCOMPARE(expenses.size(), size_t(2));  // appended although record 1 is deleted
         const MedicalExpenseRecord& r = expenses[1];
         QCOMPARE(r.PaymentDate, QStringLiteral("2024/05/10"));
-        // The patient in its MatchKey form (the ideographic space half-width),
-        // which the family file does not hold.
-        QCOMPARE(r.PersonName, QStringLiteral("高野 誠"));
-        QCOMPARE(r.Relation, QStringLiteral("未登録"));
+        // The patient as the family list writes it, with its relation.
+        QCOMPARE(r.PersonName, Takano);
+        QCOMPARE(r.Relation, QStringLiteral("本人"));
+        const QByteArray second = f.ExpenseBytes().mid(MedicalExpenseRecord::Length);
+        QCOMPARE(second.mid(12, 8), QByteArray("\x8d\x82\x96\xec\x81\x40\x90\xbd"));
         QCOMPARE(r.FacilityKind, QStringLiteral("医療機関"));
         QCOMPARE(r.FacilityName, Clinic);
         QCOMPARE(r.Department, QStringLiteral("内科"));  // the first 医療機関 record, not the appointment's 外科
@@ -106,16 +107,22 @@ private slots:
     void transferRefusals_data() {
         QTest::addColumn<QString>("person");
         QTest::addColumn<QString>("firstKind");
-        QTest::addColumn<QString>("emptyCol");  // column emptied before the press
+        QTest::addColumn<int>("col");       // a cell changed before the press (0: none)
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("kind 病院") << Takano << "病院" << "" << "一致する医療機関名が登録されていません。\n処理を中止します。";
-        QTest::newRow("no date") << Takano << "医療機関" << "5" << "未記入の項目があります。医療費控除データと同期できません。";
-        QTest::newRow("no patient") << Takano << "医療機関" << "1" << "未記入の項目があります。医療費控除データと同期できません。";
+        const QString unfilled = QStringLiteral("未記入の項目があります。医療費控除データと同期できません。");
+        const QString badDate = QStringLiteral("予約日または時間が不適切です。医療費控除データと同期できません。");
+        QTest::newRow("kind 病院") << Takano << "病院" << 0 << "" << "一致する医療機関名が登録されていません。\n処理を中止します。";
+        QTest::newRow("no date") << Takano << "医療機関" << int(Col::Date) << "  " << unfilled;
+        QTest::newRow("no patient") << Takano << "医療機関" << int(Col::Person) << "  " << unfilled;
+        QTest::newRow("no such date") << Takano << "医療機関" << int(Col::Date) << "2024/13/45" << badDate;
+        QTest::newRow("no such time") << Takano << "医療機関" << int(Col::Time) << "24" << badDate;
     }
     void transferRefusals() {
         QFETCH(QString, person);
         QFETCH(QString, firstKind);
-        QFETCH(QString, emptyCol);
+        QFETCH(int, col);
+        QFETCH(QString, text);
         QFETCH(QString, message);
         SyncFixture f(person, firstKind);
         if (firstKind != QStringLiteral("医療機関")) {
@@ -124,7 +131,7 @@ private slots:
             f.WriteRecords(FileKind::Institution,
                            std::vector<InstitutionRecord>{Facility(firstKind, Clinic, Geka, QStringLiteral("医師B"))});
         }
-        if (!emptyCol.isEmpty()) f.AppointmentList().SetTextMatrix(1, emptyCol.toInt(), QStringLiteral("  "));
+        if (col > 0) f.AppointmentList().SetTextMatrix(1, col, text);
         const QByteArray expenses = f.ExpenseBytes();
         const QByteArray appointments = ReadFileBytes(f.PathOf(FileKind::Appointment));
         f.ui.AnswerYes();
@@ -155,10 +162,14 @@ private slots:
         QTest::addColumn<QString>("person");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("relation");
-        QTest::newRow("not in the family") << "山田　一" << "山田 一" << "未登録";
+        QTest::newRow("not in the family") << "山田　一" << "山田　一" << "未登録";
         QTest::newRow("lower case, family holds the key form") << "abc" << "ABC" << "長男";
-        QTest::newRow("full-width katakana") << "タロウ" << "ﾀﾛｳ" << "未登録";
+        QTest::newRow("full-width katakana") << "タロウ" << "タロウ" << "未登録";
+        QTest::newRow("half-width space") << "高野 誠" << "高野　誠" << "本人";
     }
+    // The person is written as the family list holds it, found by comparison
+    // form, and keeps its relation; a person the list lacks is written as
+    // the appointment holds it.
     void unknownAndLowerCasePatients() {
         QFETCH(QString, person);
         QFETCH(QString, stored);
@@ -181,7 +192,7 @@ private slots:
         f.RightPress();
         QCOMPARE(f.Texts(), QStringList{ReleaseQuestion});
         QCOMPARE(f.Expenses()[1].LinkedAppointmentRecordNo, 0);
-        QCOMPARE(f.Expenses()[1].PersonName, QStringLiteral("高野 誠"));
+        QCOMPARE(f.Expenses()[1].PersonName, Takano);
         QCOMPARE(f.ReadRecords<AppointmentRecord>(FileKind::Appointment)[0].LinkedExpenseRecordNo, 0);
         Grid& g = f.AppointmentList();
         QCOMPARE(g.TextMatrix(1, Col::LinkedNo), NotLinkedText);
