@@ -75,6 +75,7 @@ public:
     int OpenWebAddress(const QString&) override { return ShellResult::Success; }
     int ShowFolder(const QString&) override { return ShellResult::Success; }
     int StartProgram(const QString&) override { return ShellResult::Success; }
+    QString ChooseFile(const QString&, const QString&, const QString&) override { return {}; }
     QDateTime Now() const override { return QDateTime(QDate(CurrentYear, 12, 1), QTime(10, 0)); }
 
     int errors = 0;

@@ -133,6 +133,16 @@ void WriteHousehold(SharedState& state, const HouseholdSize& size, quint32 seed)
         r.Reimbursed = random.bounded(20) == 0 ? r.TotalPaid / 2 : 0;
         r.TransferFlag = random.bounded(10) == 0 ? QStringLiteral("9") : QStringLiteral("1");
         r.OwnRecordNo = n;
+        // Now and then a payment entered twice (same date, patient, facility
+        // and department), so even a small household has duplicates to find.
+        if (n % 100 == 0) {
+            const MedicalExpenseRecord& earlier = payments.back();
+            r.PaymentDate = earlier.PaymentDate;
+            r.PersonName = earlier.PersonName;
+            r.FacilityKind = earlier.FacilityKind;
+            r.FacilityName = earlier.FacilityName;
+            r.Department = earlier.Department;
+        }
         payments.push_back(r);
     }
     RewriteRecordFile(state, FileKind::Expense, payments);

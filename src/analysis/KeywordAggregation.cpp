@@ -1,6 +1,7 @@
 #include "analysis/KeywordAggregation.h"
 
 #include "common/Failure.h"
+#include "common/OpenOutput.h"
 #include "common/Paths.h"
 #include "common/SafeWrite.h"
 #include "common/SharedState.h"
@@ -475,7 +476,7 @@ QString エクセル出力起動(SharedState& state, AnalysisState& analysis) {
                  QStringLiteral("データを表示しますか？"),
                  QStringLiteral("マイクロソフトエクセルが必要です。")}))) {
             if (QFileInfo::exists(written))
-                state.ui.OpenDocument(written);
+                OpenWrittenFile(state.ui, state.MessageLines, written);
             else
                 state.ui.Message(QStringLiteral("起動するエクセルファイルにアクセスできません。"));
         }

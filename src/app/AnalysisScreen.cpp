@@ -2,6 +2,7 @@
 
 #include "app/GridView.h"
 #include "app/PictureButton.h"
+#include "app/TextFit.h"
 #include "app/Twips.h"
 #include "common/Colours.h"
 #include "common/SharedState.h"
@@ -159,7 +160,9 @@ AnalysisScreen::AnalysisScreen(SharedState& state, QWidget* parent)
     for (int i = 1; i <= 3; ++i) {
         auto* hint = new QLabel(hints[size_t(i)], Frame2);
         hint->setObjectName(ObjectName(QStringLiteral("Label6"), i));
-        hint->setGeometry(TwipsRect(200 + (i - 1) * 3600, HintTop, 3500, 330, this));
+        // Each hint as wide as its text, the next one after it.
+        const int left = i == 1 ? Twips(200, this) : Label6[size_t(i - 1)]->geometry().right() + 1 + Twips(100, this);
+        PlaceInRow(hint, left, TwipsY(HintTop, this), Twips(3500, this), TwipsY(330, this));
         hint->setMouseTracking(true);
         Label6[size_t(i)] = hint;
     }

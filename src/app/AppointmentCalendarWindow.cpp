@@ -1,5 +1,6 @@
 #include "AppointmentCalendarWindow.h"
 
+#include "CommandKeys.h"
 #include "GridView.h"
 #include "Twips.h"
 #include "calendar/CalendarDisplay.h"
@@ -51,7 +52,8 @@ AppointmentCalendarWindow::AppointmentCalendarWindow(SharedState& state, VisitSt
     setWindowTitle(QStringLiteral("予約日時選択"));
     setWindowModality(Qt::NonModal);
     setMouseTracking(true);
-    resize(Twips(10700, this), TwipsY(6500, this));
+    // Room around the hours grid and the time list.
+    resize(Twips(11200, this), TwipsY(7000, this));
 
     const auto label = [this](QWidget* parent, const QString& name, const QString& text, int left,
                               int top, int width, int height = 300) {
@@ -83,12 +85,13 @@ AppointmentCalendarWindow::AppointmentCalendarWindow(SharedState& state, VisitSt
         part->installEventFilter(this);
     }
     PaintBack(false);
+    MakeKeyboardCommand(Picture1, Label11->text());
 
     Text6 = label(this, QStringLiteral("Text6"), CalendarHintText, 1600, 150, 6500, 350);
     Text6->setStyleSheet(QStringLiteral("background-color: #ffffeb; color: black;"));
     Text6->hide();
 
-    Frame5 = new QGroupBox(QStringLiteral("Calendar"), this);
+    Frame5 = new QGroupBox(QStringLiteral("カレンダー"), this);
     Frame5->setObjectName(QStringLiteral("Frame5"));
     Frame5->setGeometry(TwipsRect(100, 650, 3400, 4800, this));
     Label6[1] = label(Frame5, ObjectName(QStringLiteral("Label6"), 1), calendar_.YearLabel, 150, 350, 600);

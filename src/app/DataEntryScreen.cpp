@@ -1,6 +1,8 @@
 #include "DataEntryScreen.h"
 
+#include "CommandKeys.h"
 #include "DataEntryScreenWidgets.h"
+#include "InkAndPaper.h"
 #include "GridView.h"
 #include "QtUi.h"
 #include "Twips.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -157,6 +160,7 @@ DataEntryScreen::DataEntryScreen(SharedState& state, QWidget* parent)
     scroll_->setObjectName(QStringLiteral("Form1Scroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
+    scroll_->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll_);
 
     // The contents get the screen's font before any control is built in them.
@@ -196,6 +200,7 @@ DataEntryScreen::DataEntryScreen(SharedState& state, QWidget* parent)
             });
 
     BuildDeveloperPanel();
+    BuildShortcuts();
 
     scroll_->setWidget(content_);
     content_->setMinimumSize(Px(InputColumnWidth) + 8 + PickListFrame->minimumWidth() + 12, Px(600));
@@ -221,6 +226,9 @@ DataEntryScreen::DataEntryScreen(SharedState& state, QWidget* parent)
 }
 
 DataEntryScreen::~DataEntryScreen() {
+    // The input that has the focus loses it while the controls are going:
+    // nothing of the screen runs any more.
+    destroying_ = true;
     // The views of the calendar and the lists go before the grids they show.
     delete scroll_;
     scroll_ = nullptr;
@@ -326,11 +334,14 @@ QWidget* DataEntryScreen::BuildToolbar() {
     noticeBox_->setObjectName(QStringLiteral("コメント表示"));
     noticeBox_->setAlignment(Qt::AlignCenter);
     noticeBox_->setWordWrap(true);
-    noticeBox_->setMinimumWidth(Px(170));
-    QSizePolicy keep = noticeBox_->sizePolicy();
+    // The notice takes the room left at the toolbar's end, whatever its
+    // text: it never widens or heightens the toolbar (that pushed the
+    // inputs down and out of the window), and its text breaks into lines.
+    QSizePolicy keep(QSizePolicy::Ignored, QSizePolicy::Ignored);
     keep.setRetainSizeWhenHidden(true);
-    keep.setHorizontalPolicy(QSizePolicy::Expanding);
+    keep.setHorizontalStretch(1);
     noticeBox_->setSizePolicy(keep);
+    noticeBox_->setMinimumWidth(Px(150));
     noticeBox_->hide();
     layout->addWidget(noticeBox_, 1);
     return bar;
@@ -503,6 +514,13 @@ QWidget* DataEntryScreen::BuildInputs() {
         column->addWidget(Group[6]);
     }
     column->addStretch(1);
+    // Names for assistive tools: each input its label (input 5's follows
+    // the facility kind); the first four have their group's words.
+    const std::array<QString, 5> firstNames = {QString(), QStringLiteral("支払年月日"), QStringLiteral("受診者"),
+                                               QStringLiteral("続柄"), QStringLiteral("医療機関/薬局の区分")};
+    for (int i = 1; i <= 4; ++i) Text1[size_t(i)]->setAccessibleName(firstNames[size_t(i)]);
+    for (int i = EntryState::FacilityName; i <= EntryState::InputCount; ++i)
+        if (InputLabel[size_t(i)]) InputLabel[size_t(i)]->setBuddy(Text1[size_t(i)]);
     return inputs;
 }
 
@@ -546,6 +564,7 @@ DataEntryFrame* DataEntryScreen::BuildDateFrame() {
         Act([&] { PickCalendarDate(state_, *controls_, row, col); });
     });
     SetHelp(VSFlexGrid1, [] { return QString(); });
+    PickFromKeyboard(VSFlexGrid1);
 
     for (int m = 1; m <= 12; ++m) {
         Command12[size_t(m)] = new QPushButton(QString::number(m), body);
@@ -645,6 +664,7 @@ DataEntryFrame* DataEntryScreen::BuildFamilyFrame() {
         Act([&] { PickFamily(state_, *controls_, row, col); });
     });
     SetHelp(VSFlexGrid2, [] { return FamilyListHelp; });
+    PickFromKeyboard(VSFlexGrid2);
     return frame;
 }
 
@@ -656,6 +676,7 @@ DataEntryFrame* DataEntryScreen::BuildFacilityFrame() {
         Act([&] { PickFacility(state_, *controls_, row, col); });
     });
     SetHelp(VSFlexGrid3, [] { return FacilityListHelp; });
+    PickFromKeyboard(VSFlexGrid3);
     return frame;
 }
 
@@ -678,6 +699,8 @@ DataEntryFrame* DataEntryScreen::BuildKeywordFrame() {
     });
     SetHelp(VSFlexGrid4, [] { return ContentListHelp; });
     SetHelp(VSFlexGrid5, [] { return ResultListHelp; });
+    PickFromKeyboard(VSFlexGrid4);
+    PickFromKeyboard(VSFlexGrid5);
     return frame;
 }
 
@@ -861,13 +884,14 @@ void DataEntryScreen::Refresh() {
     // In high contrast the option and check marks are drawn ink on paper.
     const QString marks =
         contrast ? QStringLiteral(
-                       "QRadioButton::indicator,QCheckBox::indicator{width:11px;height:11px;"
+                       "QRadioButton::indicator{width:11px;height:11px;"
                        "border:1px solid %1;background:%2;}"
                        "QRadioButton::indicator{border-radius:6px;}"
                        "QRadioButton::indicator:checked{background:qradialgradient(cx:0.5,cy:0.5,"
                        "radius:0.5,fx:0.5,fy:0.5,stop:0 %1,stop:0.5 %1,stop:0.6 %2,stop:1 %2);}"
-                       "QCheckBox::indicator:checked{background:%1;}")
-                       .arg(Css(paper), Css(ink))
+                       )
+                           .arg(Css(paper), Css(ink)) +
+                       TickBoxCss(QStringLiteral("QCheckBox"), ink, paper)
                  : QString();
     SetCss(content_, FontCss(DataEntryFontFamily()) +
                          QStringLiteral("#Form1Contents{background:%1;} QLabel{color:%2;}"
@@ -889,10 +913,15 @@ void DataEntryScreen::Refresh() {
     for (int i = 1; i <= EntryState::InputCount; ++i) {
         QLineEdit* edit = Text1[size_t(i)];
         SetText(edit, entry.Text1[size_t(i)]);
-        SetCss(edit, QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;"
-                                    "border-radius:3px;padding:0px 4px;}")
-                         .arg(Css(entry.Text1BackColour[size_t(i)]), Css(controls.InputForeColour),
-                              Css(BorderColour)));
+        // In high contrast the selected input is marked by a thick border,
+        // as its back colour is ink like every other.
+        const bool marked = contrast && i == controls.CurrentInput;
+        SetCss(edit, QStringLiteral("QLineEdit{background:%1;color:%2;border:%3px solid %4;"
+                                    "border-radius:3px;padding:0px %5px;}")
+                         .arg(Css(entry.Text1BackColour[size_t(i)]), Css(controls.InputForeColour))
+                         .arg(marked ? 3 : 1)
+                         .arg(Css(contrast ? paper : BorderColour))
+                         .arg(marked ? 2 : 4));
     }
     SetText(InputLabel[EntryState::FacilityName], controls.Input5Caption);
     for (int i = EntryState::FacilityName; i <= EntryState::Reimbursed; ++i) {
@@ -920,7 +949,10 @@ void DataEntryScreen::Refresh() {
            QStringLiteral("#ToolbarBar{background:%1;border-radius:4px;}"
                           "#ToolbarBar QCheckBox{color:#ffffff;}"
                           "#ToolbarBar QLabel#Label4{color:#ffffff;}")
-               .arg(Css(contrast ? ink : BarColour)));
+                   .arg(Css(contrast ? ink : BarColour)) +
+               // A tick that looks like one on the dark bar.
+               TickBoxCss(QStringLiteral("#ToolbarBar QCheckBox"), contrast ? ink : Rgb(255, 255, 255),
+                          contrast ? paper : Rgb(0, 0, 0)));
     for (int i = 1; i <= 5; ++i) {
         DataEntryPictureButton* button = Picture3[size_t(i)];
         const bool save = i == ToolbarItem::Overwrite || i == ToolbarItem::New;
@@ -942,6 +974,9 @@ void DataEntryScreen::Refresh() {
                         Css(contrast ? paper : entry.SaveCaptionColour),
                         Css(contrast ? ink : Rgb(45, 135, 165))));
     }
+    // The browsing arrows: paper on ink in high contrast.
+    for (int i = 1; i <= 2; ++i)
+        SetCss(Command9[size_t(i)], contrast ? ButtonCss(ink, paper, true) : QString());
     SetText(Label4, entry.PositionLabel);
     QFont position = Label4->font();
     position.setBold(entry.PositionLabelBold);
@@ -981,8 +1016,12 @@ void DataEntryScreen::Refresh() {
                             : QString());
     SetText(Label8, controls.Date.Label8);
     SetCss(Label8, QStringLiteral("color:%1;").arg(Css(contrast ? paper : Rgb(200, 0, 0))));
+    // In high contrast the month shown is the inverted button.
+    const int shownMonth = controls.Date.Label6[2].toInt();
     for (int m = 1; m <= 12; ++m)
-        SetCss(Command12[size_t(m)], ButtonCss(controls.Date.Command12BackColour[size_t(m)], text));
+        SetCss(Command12[size_t(m)], contrast && m == shownMonth
+                                         ? ButtonCss(paper, ink, true)
+                                         : ButtonCss(controls.Date.Command12BackColour[size_t(m)], text));
     for (int i = 1; i <= 2; ++i)
         SetCss(Command5[size_t(i)], ButtonCss(controls.Date.Command5BackColour[size_t(i)], text));
     SetCss(Command6, ButtonCss(controls.Date.Command6BackColour, text));
@@ -1081,6 +1120,7 @@ void DataEntryScreen::PlaceRecordList() {
 // ---- Events ------------------------------------------------------------------
 
 bool DataEntryScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (destroying_) return false;
     if (watched == content_ && event->type() == QEvent::Resize) {
         state_.Entry.ScreenWidth = PixelsToTwips(content_->width(), content_);
         LayoutPickLists();
@@ -1102,9 +1142,13 @@ bool DataEntryScreen::eventFilter(QObject* watched, QEvent* event) {
     if (index > 0) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: InputPressed(index); break;
-        case QEvent::FocusIn:
+        case QEvent::FocusIn: {
+            // Reaching an input by Tab selects it as a click does.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) InputPressed(index);
             Act([&] { FocusAmountInput(state_, *controls_, index); });
             break;
+        }
         case QEvent::FocusOut:
             if (index >= EntryState::MedicalCost) {
                 Act([&] { ReformatAmount(state_.Entry, index); });
@@ -1114,6 +1158,10 @@ bool DataEntryScreen::eventFilter(QObject* watched, QEvent* event) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
                 InputKey(index, key);
+                // Inputs 1–10 are filled from their list or the calendar:
+                // after its own work Enter goes there.
+                if (key != Qt::Key_Escape && index < EntryState::MedicalCost)
+                    FocusShownPickList();
                 return true;
             }
             break;
@@ -1167,6 +1215,47 @@ void DataEntryScreen::ShowInputIndexes() {
     for (int i = 1; i <= EntryState::InputCount; ++i) Text1[size_t(i)]->setText(QString::number(i));
     state_.ui.WaitSeconds(1.0);
     Refresh();
+}
+
+void DataEntryScreen::BuildShortcuts() {
+    // Only while this screen is in front: a hidden widget's shortcut never
+    // fires. An input that is being typed in keeps its own Delete.
+    const auto add = [this](const QKeySequence& keys, std::function<void()> run) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, std::move(run));
+    };
+    add(QKeySequence::Save, [this] { Command7[1]->click(); });
+    add(QKeySequence::New, [this] { Command7[2]->click(); });
+    add(QKeySequence(Qt::Key_Delete), [this] { ActivateCommand(Picture3[4]); });
+    SetCommandName(Command7[1], Command7[1]->text(), QKeySequence::Save);
+    SetCommandName(Command7[2], Command7[2]->text(), QKeySequence::New);
+    Picture3[4]->SetShortcut(QKeySequence(Qt::Key_Delete));
+}
+
+void DataEntryScreen::PickFromKeyboard(GridView* list) {
+    PickWithKeys(list);
+    // After the pick the focus follows to whatever the pick showed next.
+    connect(list, &GridView::keyDown, this, [this, list](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return;
+        if (!list->isVisibleTo(this)) FocusShownPickList();
+    });
+}
+
+void DataEntryScreen::FocusShownPickList() {
+    if (!state_.Entry.PickListsVisible) return;
+    if (!Frame1[PickFrame::Keypad]->isHidden()) {
+        const int target = std::clamp(controls_->Option3, 1, 6);
+        Text1[size_t(target + 10)]->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    for (GridView* list : {VSFlexGrid1, VSFlexGrid2, VSFlexGrid3, VSFlexGrid4, VSFlexGrid5}) {
+        if (!list->isVisibleTo(this)) continue;
+        // The result list when its input was the one entered.
+        if (list == VSFlexGrid4 && controls_->CurrentInput == EntryState::TreatmentResult) continue;
+        list->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
 }
 
 void DataEntryScreen::showEvent(QShowEvent* event) {

@@ -155,6 +155,11 @@ private:
     int Px(int pixels) const;
 
     void InputPressed(int index);
+    // Keyboard use: Ctrl+S, Ctrl+N and Delete; a pick list that picks with
+    // Enter/Space; the focus into the pick list that is shown.
+    void BuildShortcuts();
+    void PickFromKeyboard(GridView* list);
+    void FocusShownPickList();
     void InputKey(int index, int key);
     void ShowInputIndexes();
     // Puts the focus into the first amount input that a save refused.
@@ -169,6 +174,7 @@ private:
     QWidget* keywordPanel_[2] = {nullptr, nullptr};
     QHash<QObject*, std::function<QString()>> help_;
     int acting_ = 0;
+    bool destroying_ = false;
     // While an action waits (a notice, a flash, a question), the screen
     // keeps showing the state as the action changes it.
     QTimer* liveRefresh_ = nullptr;

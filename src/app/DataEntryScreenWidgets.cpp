@@ -1,5 +1,7 @@
 #include "DataEntryScreenWidgets.h"
 
+#include "CommandKeys.h"
+
 #include <QEnterEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -96,10 +98,18 @@ DataEntryPictureButton::DataEntryPictureButton(int item, const QPixmap& picture,
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(picture_);
     layout->addWidget(caption_);
+    MakeKeyboardCommand(this, caption);
 }
 
 void DataEntryPictureButton::SetCaption(const QString& text) {
-    if (caption_->text() != text) caption_->setText(text);
+    if (caption_->text() == text) return;
+    caption_->setText(text);
+    setToolTip(CommandToolTip(text, shortcut_));
+}
+
+void DataEntryPictureButton::SetShortcut(const QKeySequence& shortcut) {
+    shortcut_ = shortcut;
+    SetCommandName(this, caption_->text(), shortcut);
 }
 
 void DataEntryPictureButton::SetCaptionColour(const QString& colour) {

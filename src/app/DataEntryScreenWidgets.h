@@ -5,6 +5,7 @@
 // Image1.
 
 #include <QFrame>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QString>
 
@@ -52,6 +53,8 @@ public:
     QLabel* Picture() const { return picture_; }
     QLabel* CaptionLabel() const { return caption_; }
     void SetCaption(const QString& text);
+    // The key that runs it too, named in its tooltip.
+    void SetShortcut(const QKeySequence& shortcut);
     void SetCaptionColour(const QString& colour);
 
 signals:
@@ -67,6 +70,7 @@ private:
     QLabel* picture_ = nullptr;
     QLabel* caption_ = nullptr;
     QPixmap full_;
+    QKeySequence shortcut_;
 };
 
 // The toolbar pictures: 1 上書保存, 2 新規保存, 3 全データクリア, 4 削除,

@@ -1,9 +1,10 @@
 #include "MainWindow.h"
 
-#include "AboutDialog.h"
-
 #include "Screens.h"
 
+#include "AboutDialog.h"
+#include "CommandKeys.h"
+#include "InkAndPaper.h"
 #include "NoticeWindow.h"
 #include "QtUi.h"
 #include "Twips.h"
@@ -11,9 +12,11 @@
 #include "common/SharedState.h"
 #include "common/ValueHelpers.h"
 #include "common/Version.h"
+#include "settings/SettingsScreenRules.h"
 #include "store/SampleData.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +28,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace harumoa {
@@ -107,6 +112,7 @@ MainWindow::MainWindow(SharedState& state, QWidget* parent) : QMainWindow(parent
     form6_ = new NoticeWindow(state_, this);
     form6_->OnResetWindowPosition = [this] { ResetWindowPosition(); };
 
+    BuildShortcuts();
     ApplyGeometryTwips(DefaultWindowGeometry);
     LayoutMainMenu();
     ApplyMenuColours();
@@ -135,6 +141,38 @@ void MainWindow::BuildMenuBar() {
     Label9->setMouseTracking(true);
     Label9->installEventFilter(this);
     Label9->hide();
+}
+
+QKeySequence MainWindow::MenuShortcut(int index) {
+    if (index == 9) return QKeySequence(Qt::CTRL | Qt::Key_Q);
+    for (size_t position = 0; position < ScreenIndices.size(); ++position)
+        if (ScreenIndices[position] == index) return QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + int(position)));
+    return {};
+}
+
+void MainWindow::BuildShortcuts() {
+    const auto add = [this](const QKeySequence& keys, std::function<void()> run) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, std::move(run));
+    };
+    // Alt+1 … Alt+6 open the screens in menu order, Ctrl+PageUp/PageDown the
+    // previous and next one; each acts as a click on the entry's caption.
+    for (int index : ScreenIndices) add(MenuShortcut(index), [this, index] { ClickMenuCaption(index); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { ClickMenuCaption(NeighbourScreen(+1)); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { ClickMenuCaption(NeighbourScreen(-1)); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { My_End(); });
+    add(QKeySequence(Qt::Key_F1), [this] { OpenUserManual(state_); });
+    for (const MenuEntryInfo& info : MenuEntries())
+        SetCommandName(Picture1[size_t(info.index)], info.caption, MenuShortcut(info.index));
+}
+
+int MainWindow::NeighbourScreen(int step) const {
+    const int count = int(ScreenIndices.size());
+    int position = 0;
+    for (int i = 0; i < count; ++i)
+        if (ScreenIndices[size_t(i)] == state_.CurrentScreen) position = i;
+    return ScreenIndices[size_t(((position + step) % count + count) % count)];
 }
 
 void MainWindow::BuildHelpArea(QWidget* parent) {
@@ -264,6 +302,14 @@ void MainWindow::ShowScreen(int index) {
     screen->show();
     screen->raise();
     if (index == 8) screen->setFocus();
+    // Tab follows the screen's reading order, and inputs are named by their
+    // labels, once its layout has settled.
+    QPointer<QWidget> centre = centralWidget();
+    QTimer::singleShot(0, this, [centre] {
+        if (!centre) return;
+        SetReadingTabOrder(centre);
+        NameInputsByTheirLabels(centre);
+    });
 }
 
 void MainWindow::MenuClick(int index) {
@@ -330,10 +376,37 @@ void MainWindow::ApplyGeometryTwips(const WindowGeometry& geometry) {
     else
         setWindowState(Qt::WindowNoState);
     const QRect pixels = TwipsRect(geometry.Left, geometry.Top, geometry.Width, geometry.Height, this);
-    move(pixels.topLeft());
-    resize(pixels.size());
-    appliedTwips_ = geometry;
+    const QRect fitted = FitIntoScreen(pixels);
+    move(fitted.topLeft());
+    resize(fitted.size());
+    appliedTwips_ = fitted == pixels ? geometry
+                                     : WindowGeometry{PixelsToTwips(fitted.x(), this), PixelsToTwipsY(fitted.y(), this),
+                                                      PixelsToTwips(fitted.width(), this),
+                                                      PixelsToTwipsY(fitted.height(), this)};
     appliedPixels_ = QRect(pos(), size());
+}
+
+QRect MainWindow::FitIntoScreen(const QRect& wanted) const {
+    // wanted: the position of the window's frame and the size inside it,
+    // as move() and resize() take them.
+    const QScreen* screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen) screen = this->screen();
+    if (!screen) return wanted;
+    // The frame the window system adds stays on the screen too.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    const QRect available = screen->availableGeometry();
+    const QSize room = available.size() - frame;
+    QRect fitted = wanted;
+    const double scale = std::min({1.0, double(room.width()) / std::max(1, wanted.width()),
+                                   double(room.height()) / std::max(1, wanted.height())});
+    // Too large: smaller in the same proportions.
+    if (scale < 1.0) fitted.setSize(QSize(int(wanted.width() * scale), int(wanted.height() * scale)));
+    // Then moved, as little as needed, to lie wholly on the screen.
+    fitted.moveLeft(std::clamp(fitted.left(), available.left(),
+                               std::max(available.left(), available.right() + 1 - fitted.width() - frame.width())));
+    fitted.moveTop(std::clamp(fitted.top(), available.top(),
+                              std::max(available.top(), available.bottom() + 1 - fitted.height() - frame.height())));
+    return fitted;
 }
 
 bool MainWindow::SaveWindowSettings() {
@@ -394,6 +467,7 @@ void MainWindow::SetMouseHelpText(const QString& text) { Label2->setText(text); 
 
 void MainWindow::ApplyHighContrast() {
     highContrastApplied_ = true;
+    UseInkAndPaper(state_.InkColour, state_.PaperColour);
     Picture4->setStyleSheet(QStringLiteral("#Picture4 { background-color: %1; }")
                                 .arg(ColourName(state_.InkColour)));
     Label2->setStyleSheet(

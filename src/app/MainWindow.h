@@ -10,6 +10,7 @@
 #include "StartUpSteps.h"
 #include "settings/SettingsFiles.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -67,6 +68,9 @@ public:
     // year) and on its picture or icon (without them).
     void ClickMenuCaption(int index);
     void ClickMenuPicture(int index);
+    // The key that opens menu entry i (Alt+1 … Alt+6 in menu order, Ctrl+Q
+    // for 終了).
+    static QKeySequence MenuShortcut(int index);
 
     // The screen of menu entry i, created on first use (nullptr for an
     // index without a screen), and whether it exists yet.
@@ -91,6 +95,9 @@ public:
     WindowState CurrentWindowState() const;
     // Puts the window into its normal state at the given twips.
     void ApplyGeometryTwips(const WindowGeometry& geometry);
+    // A window rectangle in pixels made to fit the screen's available area:
+    // shrunk in its proportions when larger, moved onto the screen.
+    QRect FitIntoScreen(const QRect& wanted) const;
     // SaveWindowSettings for this window, guarded (a failure is reported).
     bool SaveWindowSettings();
     // F4 on the notice window, answered Yes: normal state at 1500/1500 twips
@@ -166,6 +173,9 @@ private:
     };
     Target TargetOf(QObject* object) const;
     void BuildMenuBar();
+    void BuildShortcuts();
+    // The screen entry `step` places after the current one, round the menu.
+    int NeighbourScreen(int step) const;
     void BuildHelpArea(QWidget* parent);
     void BuildDeveloperPanel(QWidget* parent);
     void MenuClick(int index);

@@ -1,5 +1,6 @@
 #include "MenuBar.h"
 
+#include "CommandKeys.h"
 #include "Twips.h"
 
 #include <QLabel>
@@ -102,6 +103,9 @@ MenuEntry::MenuEntry(const MenuEntryInfo& info, QWidget* parent)
     QFont font = caption_->font();
     font.setPointSize(CaptionPoints);
     caption_->setFont(font);
+    // From the keyboard the entry acts as a click on its caption does, so
+    // the question about an unsaved appointment row is asked as well.
+    MakeKeyboardCommand(this, info.caption, caption_);
     Repaint();
 }
 

@@ -1,5 +1,6 @@
 #include "PictureButton.h"
 
+#include "CommandKeys.h"
 #include "Twips.h"
 
 #include <QColor>
@@ -44,6 +45,7 @@ PictureButtonParts MakePictureButton(QWidget* parent, const QString& name, int i
     parts.label->setFont(font);
     layout->addWidget(parts.image);
     layout->addWidget(parts.label, 1);
+    MakeKeyboardCommand(parts.picture, caption);
     return parts;
 }
 

@@ -23,7 +23,9 @@ struct PictureButtonParts {
 };
 
 // Builds a picture button as a child of parent; iconKind is a
-// QStyle::StandardPixmap. The screen places it and watches its parts.
+// QStyle::StandardPixmap. The screen places it and watches its parts. It is
+// a keyboard command (CommandKeys.h): Tab reaches it, Enter and Space click
+// it.
 PictureButtonParts MakePictureButton(QWidget* parent, const QString& name, int index,
                                      const QString& caption, int iconKind);
 

@@ -4,6 +4,7 @@
 #include "PictureButton.h"
 
 #include "GridView.h"
+#include "TextFit.h"
 #include "Twips.h"
 #include "common/SharedState.h"
 #include "transfer/CsvOutputs.h"
@@ -396,6 +397,7 @@ void TransferScreen::Refresh() {
     Text6->setStyleSheet(QStringLiteral("background: %1; color: %2;")
                              .arg(QColor::fromRgba(view_.Text6Back).name(),
                                   QColor::fromRgba(view_.Text6Fore).name()));
+    FitLabelText(Text6);
     Text6->setVisible(view_.Text6Visible);
     if (view_.Text6Visible) Text6->raise();
     Text2->setText(view_.Text2);

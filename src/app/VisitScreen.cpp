@@ -7,6 +7,7 @@
 #include "AppointmentCalendarWindow.h"
 #include "GridView.h"
 #include "QtUi.h"
+#include "TextFit.h"
 #include "Twips.h"
 #include "calendar/HolidayTable.h"
 #include "common/ErrorReport.h"
@@ -236,9 +237,12 @@ void VisitScreen::BuildPage1() {
         Picture2[size_t(n)] = MakeButton(Frame4, QStringLiteral("2"), n, Page1Captions[size_t(n)],
                                          icons[size_t(n)], Image2[size_t(n)], Label2[size_t(n)],
                                          {Action::Page1Command, n});
-        Picture2[size_t(n)]->setGeometry(
-            TwipsRect((n - 1) * (ButtonWidth + ButtonGap), 30, ButtonWidth, ButtonHeight, this));
+        // A caption wider than the button widens it; the next one follows.
+        const int left = n == 1 ? 0 : Picture2[size_t(n - 1)]->geometry().right() + 1 + Twips(ButtonGap, this);
+        PlaceInRow(Picture2[size_t(n)], left, TwipsY(30, this), Twips(ButtonWidth, this), TwipsY(ButtonHeight, this));
     }
+    Frame4->resize(std::max(Frame4->width(), Picture2[6]->geometry().right() + 1 + Twips(ButtonGap, this)),
+                   Frame4->height());
     Label16 = MakeLabel(page, QStringLiteral("Label16"), SavedLabelText, ListLeft + 2000, HeadingTop,
                         3000);
     Label16->setStyleSheet(QStringLiteral("color: red;"));
@@ -284,8 +288,9 @@ void VisitScreen::BuildPage2() {
         Picture3[size_t(n)] = MakeButton(page, QStringLiteral("3"), n, Page2Captions[size_t(n)],
                                          icons[size_t(n)], Image3[size_t(n)], Label3[size_t(n)],
                                          {Action::Page2Command, n});
-        Picture3[size_t(n)]->setGeometry(
-            TwipsRect(ListLeft + (n - 1) * (ButtonWidth + ButtonGap), 330, ButtonWidth, ButtonHeight, this));
+        const int left = n == 1 ? Twips(ListLeft, this)
+                                : Picture3[size_t(n - 1)]->geometry().right() + 1 + Twips(ButtonGap, this);
+        PlaceInRow(Picture3[size_t(n)], left, TwipsY(330, this), Twips(ButtonWidth, this), TwipsY(ButtonHeight, this));
     }
     Label6 = MakeLabel(page, QStringLiteral("Label6"), SavedLabelText, ListLeft + 2200, HeadingTop, 3000);
     Label6->setStyleSheet(QStringLiteral("color: red;"));
@@ -505,6 +510,9 @@ void VisitScreen::PrepareVisitScreen() {
         SetVsgridTimeSlots(state_, calendar_);
         SetVsgridCalendarHours(state_, calendar_);
     });
+    // A preparation again (after a data switch) put the page and the list
+    // back to their first sizes: they follow the screen as it is now.
+    if (width() > 0) FollowScreenWidth();
     ResetCaptions(false);
 }
 
@@ -745,6 +753,11 @@ void VisitScreen::hideEvent(QHideEvent* event) {
 
 void VisitScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    FollowScreenWidth();
+    if (Resized) Resized();
+}
+
+void VisitScreen::FollowScreenWidth() {
     // Every failure of the resize is ignored.
     try {
         if (visits_.VisiblePage == 1 && Frame1[1]) {
@@ -759,7 +772,6 @@ void VisitScreen::resizeEvent(QResizeEvent* event) {
         }
     } catch (...) {
     }
-    if (Resized) Resized();
 }
 
 }  // namespace harumoa

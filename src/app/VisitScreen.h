@@ -128,6 +128,8 @@ private:
     QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
                       int width, int height = 300);
     void Watch(QWidget* widget, Target target);
+    // Page 1 and the appointment list as wide as the screen allows.
+    void FollowScreenWidth();
     Target TargetOf(QObject* object) const;
     void Hover(const Target& target);
     void Click(const Target& target);

@@ -224,7 +224,10 @@ void FillFromFile(SharedState& state, Grid& grid, MasterList list) {
     case MasterList::Family:
         grid.SetColWidth(0, 600);
         grid.SetColWidth(1, 1500);
-        grid.SetColWidth(2, 500);
+        // The relation column: 500 twips, or wider when its header or a
+        // relation would not fit.
+        grid.AutoSize(2, 2, 50);
+        grid.SetColWidth(2, std::max(500, grid.ColWidth(2)));
         break;
     case MasterList::Institution: {
         const CellRange all(0, 0, grid.Rows() - 1, lastCol);

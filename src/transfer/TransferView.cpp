@@ -27,10 +27,11 @@ struct HiddenWhileWorking {
 
 void ApplyLayout(Grid& grid) {
     grid.SetColWidth(Col::RunningNo, RunningNoWidth);
+    // The amounts are measured as shown, with their separators.
+    for (int c = Col::MedicalCost; c <= Col::Reimbursed; ++c) grid.SetColFormat(c, AmountPattern);
     grid.AutoSize(1, Col::Count - 1, FitExtra);
     grid.SetColHidden(Col::OwnRecordNo, true);
     grid.SetColHidden(Col::LinkedAppointment, true);
-    for (int c = Col::MedicalCost; c <= Col::Reimbursed; ++c) grid.SetColFormat(c, AmountPattern);
     grid.SetCellAlignment(CellRange(0, 1, 0, Col::Count - 1), GridAlignment::CenterCenter);
 }
 

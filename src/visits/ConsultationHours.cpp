@@ -154,9 +154,19 @@ void LoadFacilityLists(SharedState& state, VisitState& visits) {
                 kept.push_back(k);
             }
         }
-        const Colour blue = state.IsHighContrast() ? QBColor(10) : QBColor(9);
+        const bool contrast = state.IsHighContrast();
+        const Colour blue = contrast ? QBColor(10) : QBColor(9);
+        // In high contrast the lists are paper on ink, the registered
+        // facilities green on ink.
+        const Colour plain = contrast ? state.PaperColour : QBColor(0);
         for (Grid* list : {&visits.VSFlexGrid8, &visits.VSFlexGrid4, &visits.VSFlexGrid6}) {
             SetVsgridFacilities(state, *list);
+            if (contrast) {
+                list->SetBackColour(state.InkColour);
+                list->SetForeColour(state.PaperColour);
+                list->SetFixedBackColour(state.InkColour);
+                list->SetFixedForeColour(state.PaperColour);
+            }
             list->SetRows(int(kept.size()) + 1);
             list->SetRowHeight(-1, 450);
             for (size_t i = 0; i < kept.size(); ++i) {
@@ -164,7 +174,7 @@ void LoadFacilityLists(SharedState& state, VisitState& visits) {
                 list->SetTextMatrix(row, 0, kept[i].name);
                 list->SetTextMatrix(row, 1, kept[i].department);
                 list->SetTextMatrix(row, 2, kept[i].doctor);
-                list->SetCellForeColour(CellRange(row, 0), kept[i].registered ? blue : QBColor(0));
+                list->SetCellForeColour(CellRange(row, 0), kept[i].registered ? blue : plain);
             }
         }
     });

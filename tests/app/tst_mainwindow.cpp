@@ -7,6 +7,8 @@
 #include "SingleInstance.h"
 #include "StartUp.h"
 #include "TestFolders.h"
+#include "VisitScreen.h"
+#include "GridView.h"
 #include "Twips.h"
 #include "common/Colours.h"
 #include "common/SharedState.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,6 +90,8 @@ private slots:
     void masterScreenCaptionsSwitchTheDataSet();
     void developerPanelsOnlyOnTheDeveloperComputer();
     void noticeWindowF4ResetsThePosition();
+    void windowNeverOpensLargerThanTheScreen();
+    void appointmentListKeepsItsWidthAfterADataSwitch();
     void aboutBoxFromTheHelpArea();
 };
 
@@ -405,6 +410,40 @@ void MainWindowTest::noticeWindowF4ResetsThePosition() {
     // 戻る hides the notice.
     QTest::mouseClick(notice->Label1, Qt::LeftButton);
     QVERIFY(!notice->isVisible());
+}
+
+void MainWindowTest::windowNeverOpensLargerThanTheScreen() {
+    Program p;
+    const QRect available = p.window.screen()->availableGeometry();
+    QCOMPARE(available.size(), QSize(1920, 1080));
+    // Twice as wide as high and larger than the screen (as a large font
+    // DPI makes the stored twips): smaller in the same proportions, wholly
+    // on the screen.
+    p.window.ApplyGeometryTwips({9000, 6000, 60000, 30000});
+    QVERIFY(available.contains(p.window.frameGeometry()));
+    const QSize frame = p.window.frameGeometry().size() - p.window.size();
+    QCOMPARE(p.window.width(), 1920 - frame.width());
+    QVERIFY(qAbs(p.window.height() - p.window.width() / 2) <= 1);
+    // A window that fits keeps its place and size.
+    p.window.ApplyGeometryTwips({1500, 1500, 16200, 11200});
+    QCOMPARE(QRect(p.window.pos(), p.window.size()), QRect(100, 100, 1080, 747));
+    p.window.close();
+    QCOMPARE(ReadFileBytes(p.Settings("画面座標.csv")), QByteArray("1500,1500,16200,11200\r\n"));
+}
+
+void MainWindowTest::appointmentListKeepsItsWidthAfterADataSwitch() {
+    Program p;
+    p.window.ShowScreen(4);
+    auto* visits = static_cast<VisitScreen*>(p.window.Screen(4));
+    QTRY_COMPARE(visits->size(), p.window.findChild<QWidget*>("ScreenArea")->size());
+    const int width = visits->VSFlexGrid2->width();
+    QVERIFY(width > 0);
+    // The switch prepares the screen again while it stays the same size.
+    p.ui.AnswerYes();
+    QVERIFY(p.window.SwitchDataSet(2));
+    p.window.ShowScreen(4);
+    QCoreApplication::processEvents();
+    QCOMPARE(visits->VSFlexGrid2->width(), width);
 }
 
 void MainWindowTest::aboutBoxFromTheHelpArea() {

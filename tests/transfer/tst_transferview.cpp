@@ -59,6 +59,7 @@ private slots:
     void headerClicksShareOneDirection();
     void keysAndCellClickFillTheKeywordBox();
     void outputChoicesShowFrameAndTotalsLine();
+    void amountColumnsFitTheAmountsAsShown();
 };
 
 void TransferViewTest::fillSkipsDeletedSortsByDateAndNumbersRows() {
@@ -313,6 +314,22 @@ void TransferViewTest::outputChoicesShowFrameAndTotalsLine() {
     ChooseOutputOption(view, 3);
     SetTaxReturnOutput(view, false);
     QVERIFY(view.Label5Visible);
+}
+
+
+void TransferViewTest::amountColumnsFitTheAmountsAsShown() {
+    TransferFixture f;
+    // A measure where only digits and separators take room, so the widest
+    // text of an amount column is its largest amount.
+    f.Transfer().SetTextMeasure([](const QString& text, const GridFont&) {
+        int width = 0;
+        for (const QChar c : text) width += c.isDigit() || c == QLatin1Char(',') ? 300 : 10;
+        return width;
+    });
+    f.Show({Payment("2024/05/01", "高野　誠", 1, 1234567), Payment("2024/06/01", "高野　誠", 2, 800)});
+    QCOMPARE(f.Transfer().DisplayText(1, Col::TotalPaid), QStringLiteral("1,234,567"));
+    QCOMPARE(f.Transfer().ColWidth(Col::TotalPaid), 9 * 300 + 50);
+    QCOMPARE(f.Transfer().ColWidth(Col::MedicalCost), 9 * 300 + 50);
 }
 
 QTEST_GUILESS_MAIN(TransferViewTest)
