@@ -10,6 +10,7 @@
 #include "store/SampleData.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace harumoa {
 
@@ -69,6 +70,37 @@ void ShowYear(SharedState& state, CommandLineUi& ui, TransferState& view, const 
     }
     ChooseYear(state, view, yearText);
     SortByDateHidingOthers(view.VSFlexGrid1);
+}
+
+int RequiredYear(const QStringList& arguments) {
+    const QString yearText = OptionValue(arguments, QStringLiteral("--year"));
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (!fourDigits.match(yearText).hasMatch()) Fail(QStringLiteral("--year YYYY is needed"), 2);
+    return yearText.toInt();
+}
+
+void OpenYear(SharedState& state, CommandLineUi& ui, TransferState& view, const QStringList& arguments,
+              int year) {
+    QString dataName;
+    state.DataFolder = ChosenDataFolder(arguments, dataName);
+    state.DataMode = dataName == QStringLiteral("user") ? 2 : 1;
+    try {
+        ShowYear(state, ui, view, dataName, year);
+    } catch (const Failure& failure) {
+        Fail(QStringLiteral("cannot read the records in %1: %2").arg(state.DataFolder, failure.Description()));
+    }
+}
+
+int RunReportingFailures(const QString& command, QTextStream& err, const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const CommandFailure& failure) {
+        err << QStringLiteral("Harumoa ") << command << QStringLiteral(": ") << failure.line << u'\n';
+        return failure.status;
+    } catch (const Failure& failure) {
+        err << QStringLiteral("Harumoa ") << command << QStringLiteral(": ") << failure.Description() << u'\n';
+        return 1;
+    }
 }
 
 }  // namespace harumoa

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QTextStream>
+#include <functional>
 
 namespace harumoa {
 
@@ -57,5 +59,18 @@ QString ChosenDataFolder(const QStringList& arguments, QString& name);
 // line when the data set has no payments dated in the year.
 void ShowYear(SharedState& state, CommandLineUi& ui, TransferState& view, const QString& dataName,
               int year);
+
+// The four-digit year of --year; a usage failure without one.
+int RequiredYear(const QStringList& arguments);
+
+// The data set chosen with --data opened into `state`, and its transfer grid
+// narrowed to `year` (ShowYear); a data set that cannot be read fails with
+// one line.
+void OpenYear(SharedState& state, CommandLineUi& ui, TransferState& view, const QStringList& arguments,
+              int year);
+
+// Runs a command's body: a failure becomes one line on `err` behind
+// "Harumoa <command>: " and its exit status.
+int RunReportingFailures(const QString& command, QTextStream& err, const std::function<int()>& body);
 
 }  // namespace harumoa

@@ -10,7 +10,6 @@
 #include "common/SharedState.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace harumoa {
 
@@ -81,27 +80,18 @@ void ExportNtaForm(const TransferState& view, const QStringList& arguments, cons
 }  // namespace
 
 int RunExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    try {
+    return RunReportingFailures(QStringLiteral("export"), err, [&] {
         const QString kind = arguments.value(0);
         if (kind != QStringLiteral("nta-form") && kind != QStringLiteral("csv"))
             Fail(QStringLiteral("export what? say nta-form or csv (see Harumoa --help)"), 2);
-        const QString yearText = OptionValue(arguments, QStringLiteral("--year"));
-        static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-        if (!fourDigits.match(yearText).hasMatch()) Fail(QStringLiteral("--year YYYY is needed"), 2);
+        const int year = RequiredYear(arguments);
         const QString output = OptionValue(arguments, QStringLiteral("--output"));
         if (output.isEmpty()) Fail(QStringLiteral("--output FILE is needed"), 2);
 
         CommandLineUi ui;
         SharedState state(ui);
-        QString dataName;
-        state.DataFolder = ChosenDataFolder(arguments, dataName);
-        state.DataMode = dataName == QStringLiteral("user") ? 2 : 1;
         TransferState view;
-        try {
-            ShowYear(state, ui, view, dataName, yearText.toInt());
-        } catch (const Failure& failure) {
-            Fail(QStringLiteral("cannot read the records in %1: %2").arg(state.DataFolder, failure.Description()));
-        }
+        OpenYear(state, ui, view, arguments, year);
         if (kind == QStringLiteral("csv"))
             ExportCsv(view, output, out);
         else
@@ -109,13 +99,7 @@ int RunExportCommand(const QStringList& arguments, QTextStream& out, QTextStream
         const TransferTotals totals = SumTransferRows(view, true);
         out << QStringLiteral("total paid %1, reimbursed %2\n").arg(totals.Paid).arg(totals.Reimbursed);
         return 0;
-    } catch (const CommandFailure& failure) {
-        err << QStringLiteral("Harumoa export: ") << failure.line << u'\n';
-        return failure.status;
-    } catch (const Failure& failure) {
-        err << QStringLiteral("Harumoa export: ") << failure.Description() << u'\n';
-        return 1;
-    }
+    });
 }
 
 }  // namespace harumoa

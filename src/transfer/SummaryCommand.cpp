@@ -59,11 +59,8 @@ std::vector<std::pair<QString, qint64>> SummaryLines(const DeductionEstimate& e)
 }
 
 int RunSummaryCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    try {
-        const QString yearText = OptionValue(arguments, QStringLiteral("--year"));
-        static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-        if (!fourDigits.match(yearText).hasMatch()) Fail(QStringLiteral("--year YYYY is needed"), 2);
-        const int year = yearText.toInt();
+    return RunReportingFailures(QStringLiteral("summary"), err, [&] {
+        const int year = RequiredYear(arguments);
         const YearIncome remembered = ReadYearIncome(year);
         const std::optional<qint64> income =
             AmountOption(arguments, QStringLiteral("--income"), remembered.TotalIncome);
@@ -72,26 +69,13 @@ int RunSummaryCommand(const QStringList& arguments, QTextStream& out, QTextStrea
 
         CommandLineUi ui;
         SharedState state(ui);
-        QString dataName;
-        state.DataFolder = ChosenDataFolder(arguments, dataName);
-        state.DataMode = dataName == QStringLiteral("user") ? 2 : 1;
         TransferState view;
-        try {
-            ShowYear(state, ui, view, dataName, year);
-        } catch (const Failure& failure) {
-            Fail(QStringLiteral("cannot read the records in %1: %2").arg(state.DataFolder, failure.Description()));
-        }
+        OpenYear(state, ui, view, arguments, year);
         const DeductionEstimate estimate = EstimateDeduction(
             year, EstimatePaymentsFromGrid(view.VSFlexGrid1, year), ReadSelfMedicationKeywords(), income, taxable);
         for (const auto& [name, yen] : SummaryLines(estimate)) out << name << u'\t' << yen << u'\n';
         return 0;
-    } catch (const CommandFailure& failure) {
-        err << QStringLiteral("Harumoa summary: ") << failure.line << u'\n';
-        return failure.status;
-    } catch (const Failure& failure) {
-        err << QStringLiteral("Harumoa summary: ") << failure.Description() << u'\n';
-        return 1;
-    }
+    });
 }
 
 }  // namespace harumoa
