@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "ProgramRun.h"
 #include "common/Paths.h"
 #include "store/RecordFiles.h"
 #include "transfer/NtaForm.h"
@@ -16,30 +17,9 @@ class TestCommandLine : public QObject {
     Q_OBJECT
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = test::ProgramRun;
 
-    // The real program, started without any display: commands must not need one.
-    static Run RunProgram(const QStringList& arguments) {
-        QProcess process;
-        // HARUMOA_HOME as the test has it now (a TempProgramFolder sets it).
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HARUMOA_HOME"), ProgramFolder());
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(environment);
-        process.start(qEnvironmentVariable("HARUMOA_BINARY"), arguments);
-        Run run;
-        if (!process.waitForFinished(30000)) return run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
+    static Run RunProgram(const QStringList& arguments) { return test::RunHarumoa(arguments); }
 
 private slots:
     void recognisesOnlyCommandsAndTheirOptions_data() {

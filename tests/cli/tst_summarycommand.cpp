@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "ProgramRun.h"
 #include "common/Paths.h"
 #include "settings/SettingsFiles.h"
 #include "store/RecordLayouts.h"
@@ -17,29 +18,9 @@ class TestSummaryCommand : public QObject {
     Q_OBJECT
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = test::ProgramRun;
 
-    // The real program, started without any display.
-    static Run RunProgram(const QStringList& arguments) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HARUMOA_HOME"), ProgramFolder());
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(environment);
-        process.start(qEnvironmentVariable("HARUMOA_BINARY"), arguments);
-        Run run;
-        if (!process.waitForFinished(30000)) return run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
+    static Run RunProgram(const QStringList& arguments) { return test::RunHarumoa(arguments); }
 
     // "name<TAB>yen" lines; a line of another shape fails the test.
     static QMap<QString, qint64> Figures(const QString& out) {
