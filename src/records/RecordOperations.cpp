@@ -136,21 +136,25 @@ bool CopyIntoLinkedAppointment(SharedState& state, int n, const MedicalExpenseRe
     return true;
 }
 
+// The refusal of a missing or unreadable payment date or a missing person;
+// empty when both are there.
+QString DateOrPersonFault(const EntryState& entry) {
+    const auto input = [&](int i) { return TrimAsciiSpaces(entry.Text1[size_t(i)]); };
+    if (input(EntryState::PaymentDate).isEmpty()) return QStringLiteral("日付データが空欄です。");
+    if (!IsDateText(input(EntryState::PaymentDate))) return QStringLiteral("日付データが不適切です。");
+    if (input(EntryState::Person).isEmpty()) return QStringLiteral("医療を受けた方のデータが空欄です。");
+    return QString();
+}
+
 // What every save needs whichever way it was started: a payment date, a
 // person and amounts that read as amounts. A refusal shows its message and
 // returns false; nothing is written then.
 bool EntryCanBeSaved(SharedState& state) {
     const EntryState& entry = state.Entry;
-    const auto input = [&](int i) { return TrimAsciiSpaces(entry.Text1[size_t(i)]); };
-    QString fault;
-    if (input(EntryState::PaymentDate).isEmpty()) {
-        fault = QStringLiteral("日付データが空欄です。");
-    } else if (!IsDateText(input(EntryState::PaymentDate))) {
-        fault = QStringLiteral("日付データが不適切です。");
-    } else if (input(EntryState::Person).isEmpty()) {
-        fault = QStringLiteral("医療を受けた方のデータが空欄です。");
-    } else if (const int refused = RefusedAmountInput(entry); refused > 0) {
-        fault = AmountInputName(refused) +
+    QString fault = DateOrPersonFault(entry);
+    if (fault.isEmpty()) {
+        if (const int refused = RefusedAmountInput(entry); refused > 0)
+            fault = AmountInputName(refused) +
                 QStringLiteral("の金額が読み取れません。数字（全角可）と桁区切りの「,」、先頭の「¥」、末尾の「円」だけで入力してください。");
     }
     if (fault.isEmpty()) return true;
@@ -247,17 +251,9 @@ void ReadData(SharedState& state) {
 
 bool CheckEntry(SharedState& state, int mode) {
     const EntryState& entry = state.Entry;
-    const auto input = [&](int i) { return TrimAsciiSpaces(entry.Text1[size_t(i)]); };
-    QString fault;
-    if (input(EntryState::PaymentDate).isEmpty()) {
-        fault = QStringLiteral("日付データが空欄です。");
-    } else if (!IsDateText(input(EntryState::PaymentDate))) {
-        fault = QStringLiteral("日付データが不適切です。");
-    } else if (input(EntryState::Person).isEmpty()) {
-        fault = QStringLiteral("医療を受けた方のデータが空欄です。");
-    } else if (input(EntryState::FacilityName).isEmpty()) {
+    QString fault = DateOrPersonFault(entry);
+    if (fault.isEmpty() && TrimAsciiSpaces(entry.Text1[size_t(EntryState::FacilityName)]).isEmpty())
         fault = entry.FacilityKindCaption() + QStringLiteral("のデータが空欄です。");
-    }
     if (!fault.isEmpty()) {
         ShowMessage(state, {fault, QStringLiteral("見直しをお願いします。")}, MessageIcon::Error);
         return false;
