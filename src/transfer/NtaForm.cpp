@@ -52,19 +52,6 @@ std::vector<XlsxValue> FormCells(const TaxReturnFields& f) {
             double(f.paid), double(f.reimbursed), f.paymentDate};
 }
 
-// Guarded under the label, with the notice box hidden before the report.
-template <class Body>
-void GuardedHidingNotice(SharedState& state, const QString& label, const TransferOutputBoxes& boxes,
-                         Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        const Failure failure = FailureFromCurrentException();
-        boxes.Hide();
-        ReportError(state, label, failure);
-    }
-}
-
 // One line per listed row for a message: date (when there is one), person,
 // facility and amounts; at most `most` rows, then how many more.
 QStringList ListedRows(const std::vector<TaxReturnFields>& rows, const std::vector<int>& indexes,

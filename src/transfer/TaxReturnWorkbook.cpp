@@ -40,11 +40,10 @@ void Check(lxw_error error) {
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
-// Guarded under the label, with the notice box hidden before the error
-// report shows.
-template <class Body>
+}  // namespace
+
 void GuardedHidingNotice(SharedState& state, const QString& label, const TransferOutputBoxes& boxes,
-                         Body&& body) {
+                         const std::function<void()>& body) {
     try {
         body();
     } catch (...) {
@@ -53,8 +52,6 @@ void GuardedHidingNotice(SharedState& state, const QString& label, const Transfe
         ReportError(state, label, failure);
     }
 }
-
-}  // namespace
 
 TaxReturnFields TaxReturnFieldsOfRow(const Grid& grid, int row) {
     using namespace TransferColumn;

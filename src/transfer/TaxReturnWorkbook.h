@@ -40,6 +40,11 @@ struct TransferOutputBoxes {
     }
 };
 
+// Runs an output guarded under its label: a failure hides the notice box
+// before the error report shows.
+void GuardedHidingNotice(SharedState& state, const QString& label, const TransferOutputBoxes& boxes,
+                         const std::function<void()>& body);
+
 // The transfer grid's columns the outputs read (the record list's layout).
 namespace TransferColumn {
 inline constexpr int PaymentDate = 1;
