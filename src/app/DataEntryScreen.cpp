@@ -129,6 +129,16 @@ constexpr int KeypadFrameHeight = 4500;
 constexpr int CalendarLeft = 120;
 constexpr int CalendarTop = 1560;       // twips from the frame's top edge
 
+// The notice box at the toolbar's end breaks its text into lines, but must
+// not tell the layout so: a label that reports a height for its width makes
+// the whole scrolled contents ask for their preferred height from the first
+// notice on, and the screen grows scroll bars at the default window size.
+class NoticeLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 }  // namespace
 
 // ---- Construction --------------------------------------------------------------
@@ -330,7 +340,7 @@ QWidget* DataEntryScreen::BuildToolbar() {
     layout->addWidget(steps);
     layout->addSpacing(8);
 
-    noticeBox_ = new QLabel(bar);
+    noticeBox_ = new NoticeLabel(bar);
     noticeBox_->setObjectName(QStringLiteral("コメント表示"));
     noticeBox_->setAlignment(Qt::AlignCenter);
     noticeBox_->setWordWrap(true);

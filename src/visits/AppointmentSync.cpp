@@ -188,6 +188,10 @@ void TransferAppointment(SharedState& state, VisitState& visits) {
         record.Doctor = CleanFieldText(found->Doctor);
         record.Address = CleanFieldText(found->Address);
         record.TransportCost = found->FareTotal;
+        // The total is what the transfer screen and the tax return add up: a
+        // fare left out of it would vanish from the deduction until the user
+        // happened to save the record again on the data-entry screen.
+        record.TotalPaid = record.TransportCost;
         record.TransferFlag = QStringLiteral("1");
         record.OwnRecordNo = n;
         record.LinkedAppointmentRecordNo = a;

@@ -1,4 +1,5 @@
 #include "AboutDialog.h"
+#include "DataEntryScreen.h"
 #include "FakeUi.h"
 #include "MainWindow.h"
 #include "MasterScreen.h"
@@ -20,6 +21,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -92,6 +95,7 @@ private slots:
     void noticeWindowF4ResetsThePosition();
     void windowNeverOpensLargerThanTheScreen();
     void appointmentListKeepsItsWidthAfterADataSwitch();
+    void saveNoticeLeavesTheDataEntryScreenWithoutScrollBars();
     void aboutBoxFromTheHelpArea();
 };
 
@@ -485,4 +489,24 @@ void MainWindowTest::aboutBoxFromTheHelpArea() {
 }
 
 QTEST_MAIN(MainWindowTest)
+void MainWindowTest::saveNoticeLeavesTheDataEntryScreenWithoutScrollBars() {
+    Program p;
+    p.window.ApplyGeometryTwips({1500, 1500, 16200, 11200});  // the default 1080 × 747
+    p.window.ShowScreen(1);
+    auto* entry = static_cast<DataEntryScreen*>(p.window.Screen(1));
+    auto* scroll = entry->findChild<QScrollArea*>(QStringLiteral("Form1Scroll"));
+    QVERIFY(scroll);
+    const auto scrolls = [&] {
+        QCoreApplication::processEvents();
+        return scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible();
+    };
+    QTRY_VERIFY(entry->isVisible());
+    QVERIFY(!scrolls());
+    // A two-line notice, shown and hidden again, changes nothing around it.
+    entry->ShowNotice(QStringLiteral("表示データを修正保存しました。"), true);
+    QVERIFY(!scrolls());
+    entry->ShowNotice(QStringLiteral("表示データを修正保存しました。"), false);
+    QVERIFY(!scrolls());
+}
+
 #include "tst_mainwindow.moc"

@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(r.Doctor, QStringLiteral("医師A"));
         QCOMPARE(r.Address, QStringLiteral("横浜市内科"));
         QCOMPARE(r.TransportCost, 680);
-        QCOMPARE(r.TotalPaid, 0);
+        QCOMPARE(r.TotalPaid, 680);  // the fare counts in the total at once
         QCOMPARE(r.MedicalCost, 0);
         QCOMPARE(r.TreatmentContent, QString());
         QCOMPARE(r.TransferFlag, QStringLiteral("1"));
