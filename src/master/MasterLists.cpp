@@ -756,6 +756,10 @@ void RegenerateKeywordLists(SharedState& state) {
     bool contentsWritten = false;
     bool resultsWritten = false;
     bool completed = false;
+    bool declined = false;
+    // Which files were replaced, so that a run stopped part-way (full disk)
+    // can say which lists are new and which are still the user's own.
+    QStringList replaced;
     Guarded(state, RegenerateKeywordListsLabel, [&] {
         struct RestoreFolder {
             SharedState& state;
@@ -764,17 +768,29 @@ void RegenerateKeywordLists(SharedState& state) {
         } restore{state, remembered};
         for (const QString& folder : {SampleDataFolder(), UserDataFolder()}) {
             state.DataFolder = folder;
+            const QString dataSet = folder == SampleDataFolder() ? QStringLiteral("サンプルデータの")
+                                                                 : QStringLiteral("ユーザーデータの");
             RewriteRecordFile(state, FileKind::Content, KeywordRecords(DefaultContentList(), 100));
             contentsWritten = true;
+            replaced << dataSet + RecordFileName(FileKind::Content);
             if (!state.ui.Ask(state.MessageLines.Compose(
                     {QStringLiteral("検査結果.dat を削除して初期化します。"),
-                     QStringLiteral("実行しますか?")})))
+                     QStringLiteral("実行しますか?")}))) {
+                declined = true;
                 return;
+            }
             RewriteRecordFile(state, FileKind::Result, KeywordRecords(DefaultResultList(), 200));
             resultsWritten = true;
+            replaced << dataSet + RecordFileName(FileKind::Result);
         }
         completed = true;
     });
+    if (!completed && !declined && !replaced.isEmpty()) {
+        QStringList lines{QStringLiteral("途中で中断しました。次のファイルだけをデフォルトデータに置き換えました。")};
+        for (const QString& file : replaced) lines << QStringLiteral("　") + file;
+        lines << QStringLiteral("ほかのファイルは元のままです。");
+        state.ui.Message(state.MessageLines.Compose(lines), MessageIcon::Error, MessageButtons::Ok);
+    }
     if (completed) {
         state.ui.Message(state.MessageLines.Compose({QStringLiteral("検査内容.dat および検査結果.dat を"),
                                                      QStringLiteral("デフォルトデータに置き換えました。")}),

@@ -1,5 +1,6 @@
 #include "FileSizeLimit.h"
 #include "TestFolders.h"
+#include "Unprivileged.h"
 #include "common/Failure.h"
 #include "common/SafeWrite.h"
 
@@ -111,7 +112,9 @@ void SafeWriteTest::unwritablePlaces() {
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     QCOMPARE(FailureCode([&] { WriteWholeFile(dir.filePath("folder"), "x"); }),
              ErrorCode::PathFileAccessError);
-    if (::geteuid() != 0) {
+    {
+        UnprivilegedScope unprivileged({dir.path(), dir.filePath("folder")});
+        QVERIFY(unprivileged.Ok());
         QVERIFY(QFile::setPermissions(dir.filePath("folder"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         QCOMPARE(FailureCode([&] { WriteWholeFile(dir.filePath("folder/a.dat"), "x"); }),
                  ErrorCode::PathFileAccessError);

@@ -718,9 +718,15 @@ void MasterListsTest::fullDiskRegenerationIsNotAnnounced() {
         FileSizeLimit full(4096);
         RegenerateKeywordLists(*state_);
     }
-    QVERIFY(ui_->LastMessage().text.contains(QStringLiteral("エラー番号： 61")));
-    for (const auto& message : ui_->messages)
-        QVERIFY(!message.text.contains(QStringLiteral("置き換えました")));
+    // The error report, then which lists are new: the sample contents fit
+    // below the limit, the sample results did not.
+    QVERIFY(ui_->messages.size() >= 2);
+    QVERIFY(ui_->messages[ui_->messages.size() - 2].text.contains(QStringLiteral("エラー番号： 61")));
+    const QString partial = ui_->LastMessage().text;
+    QVERIFY(partial.contains(QStringLiteral("サンプルデータの検査内容.dat")));
+    QVERIFY(!partial.contains(QStringLiteral("検査結果.dat")));
+    QVERIFY(!partial.contains(QStringLiteral("ユーザーデータ")));
+    QVERIFY(partial.contains(QStringLiteral("ほかのファイルは元のままです。")));
     QCOMPARE(ReadFileBytes(sample + RecordFileName(FileKind::Result)), sampleResults);
     QCOMPARE(ReadFileBytes(PathOf(FileKind::Content)), userContents);
 }

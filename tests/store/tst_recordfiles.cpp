@@ -6,6 +6,7 @@
 #include "FakeUi.h"
 #include "FileSizeLimit.h"
 #include "TestFolders.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -437,21 +438,24 @@ void RecordFilesTest::appendOnAFullDiskIsReported() {
 }
 
 void RecordFilesTest::readOnlyFileIsReadAndRefusesWrites() {
-    if (::geteuid() == 0) QSKIP("the superuser writes into read-only files");
     const QString path = Data() + QStringLiteral("医療実績.dat");
     WriteFileBytes(path, Encode(Expense(QStringLiteral("2024/01/05"), 1)));
     const QByteArray before = ReadFileBytes(path);
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-    QVERIFY(QFile::setPermissions(Data(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     int writeCode = 0;
     {
-        OpenedRecordFile file(*state_, FileKind::Expense);
-        QCOMPARE(file.Count(), 1);
-        QCOMPARE(file.Read<MedicalExpenseRecord>(1).PaymentDate, QStringLiteral("2024/01/05"));
-        writeCode = FailureCodeOf([&] { file.Write(1, Expense(QStringLiteral("2024/02/01"), 1)); });
+        UnprivilegedScope unprivileged({home_->Path(), Data(), path});
+        QVERIFY(unprivileged.Ok());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        QVERIFY(QFile::setPermissions(Data(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        {
+            OpenedRecordFile file(*state_, FileKind::Expense);
+            QCOMPARE(file.Count(), 1);
+            QCOMPARE(file.Read<MedicalExpenseRecord>(1).PaymentDate, QStringLiteral("2024/01/05"));
+            writeCode = FailureCodeOf([&] { file.Write(1, Expense(QStringLiteral("2024/02/01"), 1)); });
+        }
+        QFile::setPermissions(Data(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    QFile::setPermissions(Data(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(writeCode, ErrorCode::PathFileAccessError);
     QCOMPARE(ReadFileBytes(path), before);
 }
