@@ -343,7 +343,15 @@ void SettingsScreen::ClickMaintenance(int button) {
             EndForRestart();
         break;
     case MaintenanceButton::Keywords: RegenerateKeywordLists(state_); break;
-    case MaintenanceButton::PreviousImport: RunPreviousImport(); break;
+    case MaintenanceButton::PreviousImport:
+        // At start-up a missing previous product is silently not offered;
+        // a click on the button deserves an answer.
+        if (RunPreviousImport() == PreviousImportOutcome::NotInstalled)
+            state_.ui.Message(state_.MessageLines.Compose(
+                                  {QStringLiteral("前バージョンのMinaseruが見つかりません。"),
+                                   QStringLiteral("次の場所にあるときに読み込めます。"), PreviousProgramFile}),
+                              MessageIcon::Information, MessageButtons::Ok);
+        break;
     case MaintenanceButton::Backup: BackupUserData(state_); break;
     default: break;
     }

@@ -64,6 +64,7 @@ private slots:
     void restartWithoutRestova();
     void restartStartedEndsTheProgram();
     void previousImportFillsTheProgressTable();
+    void previousImportWithoutThePreviousProduct();
     void developerPanel();
     void highContrastProgressTable();
 
@@ -300,6 +301,19 @@ void SettingsScreenTest::previousImportFillsTheProgressTable() {
     ui_->Clear();
     screen_->OfferPreviousImport();
     QVERIFY(ui_->messages.empty());
+}
+
+void SettingsScreenTest::previousImportWithoutThePreviousProduct() {
+    // No previous program: the start-up offer stays silent, the button
+    // says where the previous product was looked for, and nothing is made.
+    screen_->OfferPreviousImport();
+    QVERIFY(ui_->messages.empty());
+    Click(screen_->Label1[4]);
+    QCOMPARE(ui_->messages.size(), size_t(1));
+    QVERIFY(ui_->LastMessage().text.startsWith(QStringLiteral("前バージョンのMinaseruが見つかりません。")));
+    QVERIFY(ui_->LastMessage().text.contains(screen_->PreviousProgramFile));
+    QVERIFY(!QFileInfo::exists(home_->Path() + QStringLiteral("Minaseru")));
+    QVERIFY(!QFileInfo::exists(UserDataFolder() + QStringLiteral("家族.dat")));
 }
 
 void SettingsScreenTest::developerPanel() {
