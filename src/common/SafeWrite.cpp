@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
@@ -149,6 +150,15 @@ void CommitArchive(const QString& scratchPath, const QString& target) {
     const auto commentLength = qsizetype(uchar(bytes[found + 20])) | qsizetype(uchar(bytes[found + 21])) << 8;
     if (found + 22 + commentLength != bytes.size()) throw Failure::WithCode(ErrorCode::DiskFull);
     WriteWholeFile(target, bytes);
+}
+
+int CodeOfUnfinishedScratch(const QString& folder, qint64 needed) {
+    const QStorageInfo storage(folder);
+    // A little beyond the bytes themselves: the file system needs blocks
+    // for the file's own bookkeeping too.
+    constexpr qint64 Margin = 64 * 1024;
+    return storage.isValid() && storage.bytesAvailable() < needed + Margin ? ErrorCode::DiskFull
+                                                                            : ErrorCode::PathFileAccessError;
 }
 
 bool FolderIsWritable(const QString& folder) {

@@ -25,6 +25,11 @@ QString TemporaryNameTemplate(const QString& path);
 // temporary file is removed on every path.
 void CommitArchive(const QString& scratchPath, const QString& target);
 
+// The failure code for a temporary file in `folder` that a library could not
+// finish writing (it reports no reason): 61 when the file system lacks room
+// for `needed` more bytes, else 75.
+int CodeOfUnfinishedScratch(const QString& folder, qint64 needed);
+
 // The leftovers of whole-file writes that were interrupted (killed, power
 // lost) below `folder`: hidden ".name.XXXXXX.part" files and the
 // "name.dat.XXXXXX"-style files of earlier versions, and folders of an

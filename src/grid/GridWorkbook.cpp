@@ -155,7 +155,7 @@ QString SaveGridWorkbook(const Grid& grid, const QString& path, const QString& s
         const lxw_error closed = handle.Close();
         if (closed != LXW_NO_ERROR) {
             QFile::remove(scratchPath);
-            throw Failure::WithCode(ErrorCode::PathFileAccessError);
+            throw Failure::WithCode(CodeOfUnfinishedScratch(QFileInfo(target).absolutePath(), 0));
         }
     }
 

@@ -44,10 +44,23 @@ void BackupUserData(SharedState& state) {
     CloseAllFiles(state);
     const QString source = UserDataFolder();
     QStringList failed;
+    int copied = 0;
     for (FileKind kind : CurrentFileKinds) {
         const QString name = RecordFileName(kind);
         if (!QFileInfo(source + name).isFile()) continue;
-        if (!CopyFile(state.ui, state.MessageLines, source + name, folder + name)) failed.append(name);
+        if (CopyFile(state.ui, state.MessageLines, source + name, folder + name))
+            ++copied;
+        else
+            failed.append(name);
+    }
+    // A household that has only looked at the sample data has nothing to
+    // keep: an empty folder announced as a finished backup would mislead.
+    if (copied == 0 && failed.isEmpty()) {
+        QDir().rmdir(folder);
+        state.ui.Message(state.MessageLines.Compose({QStringLiteral("バックアップするユーザーデータがありません。"),
+                                                     QStringLiteral("ユーザーデータを登録してから実行してください。")}),
+                         MessageIcon::Information);
+        return;
     }
     // Success is announced only when every file reached the backup.
     if (!failed.isEmpty()) {

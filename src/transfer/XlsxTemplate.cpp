@@ -645,8 +645,10 @@ void XlsxTemplateWorkbook::SaveAs(const QString& outputPath) {
                                                         : ErrorCode::PermissionDenied);
     }
     const QString scratchPath = scratch.fileName();
-    if (scratch.write(d.templateBytes) != d.templateBytes.size() || !scratch.flush())
-        throw Failure::WithCode(ErrorCode::PathFileAccessError);
+    const auto unfinished = [&] {
+        return Failure::WithCode(CodeOfUnfinishedScratch(folder.absolutePath(), d.templateBytes.size()));
+    };
+    if (scratch.write(d.templateBytes) != d.templateBytes.size() || !scratch.flush()) throw unfinished();
     scratch.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
     scratch.close();
@@ -654,11 +656,9 @@ void XlsxTemplateWorkbook::SaveAs(const QString& outputPath) {
         ZipArchive copy(scratchPath, 0);
         if (!copy.IsOpen()) throw NotAWorkbook(d.templatePath);
         for (auto& [name, bytes] : changed)
-            if (!copy.Write(name, std::move(bytes)))
-                throw Failure::WithCode(ErrorCode::PathFileAccessError);
-        if (d.hasCalcChain && !copy.Remove("xl/calcChain.xml"))
-            throw Failure::WithCode(ErrorCode::PathFileAccessError);
-        if (!copy.Commit()) throw Failure::WithCode(ErrorCode::PathFileAccessError);
+            if (!copy.Write(name, std::move(bytes))) throw unfinished();
+        if (d.hasCalcChain && !copy.Remove("xl/calcChain.xml")) throw unfinished();
+        if (!copy.Commit()) throw unfinished();
     }
     CommitArchive(scratchPath, outputPath);
 }

@@ -51,6 +51,7 @@ private slots:
     void backupNamesNumberPerDay();
     void backupCopiesTheUserFilesWhateverIsShown();
     void answeredNoMakesNothing();
+    void withoutUserDataNothingIsAnnounced();
     void hundredthFolderIsReusedAndFailedCopiesAreReported();
     void unmakeableBackupFolderIsNotReportedAsDone();
     void fullDiskIsNotReportedAsDone();
@@ -116,6 +117,20 @@ void BackupTest::answeredNoMakesNothing() {
     BackupUserData(state);
     QVERIFY(!QFileInfo::exists(home.Path() + QStringLiteral("バックアップ")));
     QCOMPARE(ui.messages.size(), size_t(1));
+}
+
+void BackupTest::withoutUserDataNothingIsAnnounced() {
+    // Only the sample data exists: no empty backup folder, no completion.
+    TempProgramFolder home;
+    FakeUi ui;
+    SharedState state(ui);
+    MakeFolderPath(SampleDataFolder());
+    WriteFileBytes(SampleDataFolder() + QStringLiteral("家族.dat"), QByteArray(32, 'x'));
+    ui.AnswerYes();
+    BackupUserData(state);
+    QCOMPARE(FilesIn(home.Path() + QStringLiteral("バックアップ/")), QStringList{});
+    QCOMPARE(ui.messages.size(), size_t(2));
+    QVERIFY(ui.LastMessage().text.startsWith(QStringLiteral("バックアップするユーザーデータがありません。")));
 }
 
 void BackupTest::hundredthFolderIsReusedAndFailedCopiesAreReported() {
