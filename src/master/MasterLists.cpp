@@ -548,6 +548,7 @@ void AddListRow(SharedState& state, MasterState& master) {
 void DeleteListRow(SharedState& state, MasterState& master) {
     const MasterList list = master.Shown;
     Grid& grid = master.ShownTable();
+    bool removed = false;
     bool rewritten = false;
     Guarded(state, DeleteListRowLabel, [&] {
         RowDraggingOff(master);
@@ -576,11 +577,18 @@ void DeleteListRow(SharedState& state, MasterState& master) {
             return;
         }
         grid.RemoveItem(current);
+        removed = true;
         // The file is rebuilt from every remaining row, however many, in a
         // temporary file that replaces the old one only once it is complete.
         RewriteRecordFile(state, FileKindOf(list), EncodedRows(grid, list));
         rewritten = true;
     });
+    if (removed && !rewritten) {
+        // The file kept the row (full disk, say): the list shows it again,
+        // so that the screen never claims a deletion the file did not take.
+        Guarded(state, ReloadListLabel, [&] { LoadMasterList(state, master, list); });
+        return;
+    }
     if (!rewritten) return;
     LoadMasterList(state, master, list);
     state.NotifyMasterListChanged(list);

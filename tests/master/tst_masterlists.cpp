@@ -701,6 +701,9 @@ void MasterListsTest::fullDiskDeletionKeepsTheList() {
         DeleteListRow(*state_, *master_);
     }
     QCOMPARE(ReadFileBytes(PathOf(FileKind::Family)), before);
+    // The list shows what the file holds: both rows.
+    QCOMPARE(master_->VSFlexGrid2.Rows(), 3);
+    QCOMPARE(master_->VSFlexGrid2.TextMatrix(1, 1), QStringLiteral("山田　太郎"));
     QCOMPARE(QDir(Data()).entryList(QDir::Files | QDir::Hidden), QStringList({RecordFileName(FileKind::Family)}));
     QVERIFY(ui_->LastMessage().text.contains(QStringLiteral("エラー番号： 61")));
     QVERIFY(notified_.empty());
