@@ -192,8 +192,16 @@ DataEntryScreen::DataEntryScreen(SharedState& state, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(BuildInputs(), 0, Qt::AlignTop);
+    // Beside the inputs: the pick lists, and below them the receipts of the
+    // shown payment.
+    auto* side = new QWidget(body_);
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(6);
     BuildPickLists();
-    row->addWidget(PickListFrame, 1);
+    sideColumn->addWidget(PickListFrame, 1);
+    sideColumn->addWidget(BuildReceiptFrame(side));
+    row->addWidget(side, 1);
     column->addWidget(body_, 1);
 
     // The record list lies over the pick-list container while it is shown.
@@ -527,7 +535,6 @@ QWidget* DataEntryScreen::BuildInputs() {
         line->addStretch(1);
         column->addWidget(Group[6]);
     }
-    column->addWidget(BuildReceiptFrame(inputs));
     column->addStretch(1);
     // Names for assistive tools: each input its label (input 5's follows
     // the facility kind); the first four have their group's words.
@@ -1202,7 +1209,9 @@ void DataEntryScreen::PlaceRecordList() {
     const int left = PixelsToTwips(origin.x(), w);
     const int top = PixelsToTwipsY(origin.y(), w);
     const int width = PixelsToTwips(content_->width(), w) - left - 600;
-    const int height = PixelsToTwipsY(content_->height(), w) - top - 600;
+    // Down to the receipts, which stay in view below the list.
+    const int receipts = ReceiptFrame->mapTo(content_, QPoint(0, 0)).y();
+    const int height = std::min(PixelsToTwipsY(content_->height(), w) - 600, PixelsToTwipsY(receipts - 6, w)) - top;
     Grid& list = state_.Entry.VSFlexGrid8;
     if (list.Left() != left || list.Top() != top || list.Width() != width || list.Height() != height)
         list.Move(left, top, std::max(width, 600), std::max(height, 600));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
@@ -37,8 +38,14 @@ QPixmap ReceiptThumbnail(const QString& path, const QSize& size) {
     scaled = scaled.scaled(size, Qt::KeepAspectRatio);
     if (reader.transformation() & QImageIOHandler::TransformationRotate90) scaled.transpose();
     reader.setScaledSize(scaled.expandedTo(QSize(1, 1)));
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull()) return {};
+    // A thin frame, so that a white receipt on the white list shows its edge.
+    image = image.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    painter.end();
     return QPixmap::fromImage(image);
 }
 
@@ -57,7 +64,8 @@ ReceiptStrip::ReceiptStrip(QWidget* parent) : QWidget(parent) {
     ChooseButton->setToolTip(QStringLiteral("領収書の画像・PDFを支払データに付けます。画面へのドロップでも付けられます。"));
     Note = new QLabel(side);
     Note->setObjectName(QStringLiteral("ReceiptNote"));
-    Note->setWordWrap(true);
+    // No word wrap: a label with a height for its width makes the scrolled
+    // screen ask for its preferred height and grow scroll bars.
     sideLayout->addWidget(ChooseButton);
     sideLayout->addWidget(Note, 1, Qt::AlignTop);
     side->setFixedWidth(ChooseButton->sizeHint().width() + 8);
@@ -110,7 +118,7 @@ void ReceiptStrip::ShowReceipts(const QStringList& paths, bool pending) {
     if (paths.isEmpty())
         Note->setText(pending ? QStringLiteral("保存前") : QStringLiteral("なし"));
     else
-        Note->setText(pending ? QStringLiteral("%1件 保存時に付く").arg(paths.size())
+        Note->setText(pending ? QStringLiteral("%1件\n保存時に付く").arg(paths.size())
                               : QStringLiteral("%1件").arg(paths.size()));
 }
 

@@ -784,7 +784,7 @@ void TestDataEntry::receiptsOfANewPaymentWaitForItsSave() {
     f.ui.chosenFiles = {scan};
     Click(strip->ChooseButton);
     QCOMPARE(strip->ShownPaths(), QStringList{scan});
-    QCOMPARE(strip->Note->text(), QStringLiteral("1件 保存時に付く"));
+    QCOMPARE(strip->Note->text(), QStringLiteral("1件\n保存時に付く"));
     QVERIFY(!QFileInfo::exists(ReceiptRootFolder()));
 
     // The payment entered and saved as new: the receipt is filed under its
