@@ -1000,6 +1000,7 @@ void DataEntryScreen::Refresh() {
                              contrast ? Css(ink) : QStringLiteral("#d3e5eb"),
                              contrast ? Css(ink) : QStringLiteral("#f7fbfc"), Css(BorderColour));
     Receipts->SetColours(Css(contrast ? paper : Rgb(0, 0, 0)), Css(contrast ? ink : Rgb(255, 255, 255)));
+    SetCss(Receipts->ChooseButton, contrast ? ButtonCss(ink, paper, true) : QString());
     Receipts->ShowReceipts(ShownReceipts(state), ReceiptsArePending(state));
     for (DataEntryFrame* frame : Frame1)
         if (frame)
