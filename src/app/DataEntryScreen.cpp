@@ -5,16 +5,20 @@
 #include "InkAndPaper.h"
 #include "GridView.h"
 #include "QtUi.h"
+#include "ReceiptStrip.h"
 #include "Twips.h"
 #include "common/SharedState.h"
 #include "records/DateEntry.h"
 #include "records/EntryRules.h"
 #include "records/RecordList.h"
+#include "records/ReceiptArchive.h"
 #include "records/RecordOperations.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColor>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -188,8 +192,16 @@ DataEntryScreen::DataEntryScreen(SharedState& state, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(BuildInputs(), 0, Qt::AlignTop);
+    // Beside the inputs: the pick lists, and below them the receipts of the
+    // shown payment.
+    auto* side = new QWidget(body_);
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(6);
     BuildPickLists();
-    row->addWidget(PickListFrame, 1);
+    sideColumn->addWidget(PickListFrame, 1);
+    sideColumn->addWidget(BuildReceiptFrame(side));
+    row->addWidget(side, 1);
     column->addWidget(body_, 1);
 
     // The record list lies over the pick-list container while it is shown.
@@ -532,6 +544,77 @@ QWidget* DataEntryScreen::BuildInputs() {
     for (int i = EntryState::FacilityName; i <= EntryState::InputCount; ++i)
         if (InputLabel[size_t(i)]) InputLabel[size_t(i)]->setBuddy(Text1[size_t(i)]);
     return inputs;
+}
+
+DataEntryFrame* DataEntryScreen::BuildReceiptFrame(QWidget* parent) {
+    ReceiptFrame = new DataEntryFrame(QStringLiteral("領収書"), parent);
+    ReceiptFrame->setObjectName(QStringLiteral("ReceiptFrame"));
+    auto* line = new QHBoxLayout(ReceiptFrame->Body());
+    line->setContentsMargins(6, 4, 6, 4);
+    Receipts = new ReceiptStrip(ReceiptFrame->Body());
+    line->addWidget(Receipts);
+    SetHelp(ReceiptFrame, [] {
+        return QStringLiteral("支払データに付けた領収書です。ダブルクリックで開き、右クリックで外せます。");
+    });
+    SetHelp(Receipts->ChooseButton, [] {
+        return QStringLiteral("領収書の画像・PDFを選んで支払データに付けます。ファイルを画面にドロップしても付けられます。");
+    });
+    connect(Receipts, &ReceiptStrip::chooseRequested, this, [this] { Act([&] { ChooseAndAddReceipt(state_); }); });
+    connect(Receipts, &ReceiptStrip::openRequested, this,
+            [this](const QString& path) { Act([&] { OpenReceipt(state_, path); }); });
+    connect(Receipts, &ReceiptStrip::removeRequested, this,
+            [this](const QString& path) { Act([&] { RemoveShownReceipt(state_, path); }); });
+    setAcceptDrops(true);
+    return ReceiptFrame;
+}
+
+void DataEntryScreen::DropReceiptFiles(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    Act([&] { AddReceipts(state_, paths); });
+}
+
+namespace {
+
+// The local files a drag carries (none for text or web addresses).
+QStringList DroppedFiles(const QMimeData* data) {
+    QStringList paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    return paths;
+}
+
+}  // namespace
+
+bool DataEntryScreen::HandleFileDrop(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (DroppedFiles(drag->mimeData()).isEmpty()) return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = DroppedFiles(drop->mimeData());
+        if (paths.isEmpty()) return false;
+        drop->acceptProposedAction();
+        DropReceiptFiles(paths);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void DataEntryScreen::dragEnterEvent(QDragEnterEvent* event) {
+    if (!HandleFileDrop(event)) QWidget::dragEnterEvent(event);
+}
+void DataEntryScreen::dragMoveEvent(QDragMoveEvent* event) {
+    if (!HandleFileDrop(event)) QWidget::dragMoveEvent(event);
+}
+void DataEntryScreen::dropEvent(QDropEvent* event) {
+    if (!HandleFileDrop(event)) QWidget::dropEvent(event);
 }
 
 void DataEntryScreen::BuildPickLists() {
@@ -913,6 +996,12 @@ void DataEntryScreen::Refresh() {
             frame->SetColours(Css(contrast ? paper : controls.FrameCaptionColour),
                               contrast ? Css(ink) : QStringLiteral("#d3e5eb"),
                               contrast ? Css(ink) : QStringLiteral("#f7fbfc"), Css(BorderColour));
+    ReceiptFrame->SetColours(Css(contrast ? paper : controls.FrameCaptionColour),
+                             contrast ? Css(ink) : QStringLiteral("#d3e5eb"),
+                             contrast ? Css(ink) : QStringLiteral("#f7fbfc"), Css(BorderColour));
+    Receipts->SetColours(Css(contrast ? paper : Rgb(0, 0, 0)), Css(contrast ? ink : Rgb(255, 255, 255)));
+    SetCss(Receipts->ChooseButton, contrast ? ButtonCss(ink, paper, true) : QString());
+    Receipts->ShowReceipts(ShownReceipts(state), ReceiptsArePending(state));
     for (DataEntryFrame* frame : Frame1)
         if (frame)
             frame->SetColours(Css(contrast ? paper : controls.FrameCaptionColour),
@@ -1121,7 +1210,9 @@ void DataEntryScreen::PlaceRecordList() {
     const int left = PixelsToTwips(origin.x(), w);
     const int top = PixelsToTwipsY(origin.y(), w);
     const int width = PixelsToTwips(content_->width(), w) - left - 600;
-    const int height = PixelsToTwipsY(content_->height(), w) - top - 600;
+    // Down to the receipts, which stay in view below the list.
+    const int receipts = ReceiptFrame->mapTo(content_, QPoint(0, 0)).y();
+    const int height = std::min(PixelsToTwipsY(content_->height(), w) - 600, PixelsToTwipsY(receipts - 6, w)) - top;
     Grid& list = state_.Entry.VSFlexGrid8;
     if (list.Left() != left || list.Top() != top || list.Width() != width || list.Height() != height)
         list.Move(left, top, std::max(width, 600), std::max(height, 600));
@@ -1150,6 +1241,8 @@ bool DataEntryScreen::eventFilter(QObject* watched, QEvent* event) {
         if (watched == Text1[size_t(i)]) index = i;
 
     if (index > 0) {
+        // Files dropped on an input are receipts, not text for it.
+        if (HandleFileDrop(event)) return true;
         switch (event->type()) {
         case QEvent::MouseButtonPress: InputPressed(index); break;
         case QEvent::FocusIn: {

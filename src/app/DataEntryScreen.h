@@ -34,6 +34,7 @@ struct EntryControls;
 class GridView;
 class DataEntryFrame;
 class DataEntryPictureButton;
+class ReceiptStrip;
 
 class DataEntryScreen : public QWidget {
     Q_OBJECT
@@ -119,15 +120,25 @@ public:
     QLabel* Label4 = nullptr;                 // position "3/12"
     QLabel* Image1 = nullptr;
 
+    DataEntryFrame* ReceiptFrame = nullptr;   // 領収書, below the inputs
+    ReceiptStrip* Receipts = nullptr;         // the shown payment's receipts
+
     QWidget* Frame8 = nullptr;                // developer panel
     QPushButton* Command1 = nullptr;          // Index
     QLabel* Rec8Label = nullptr;
     QLabel* Rec7Label = nullptr;
     QLabel* EditLabel = nullptr;
 
+    // Files dropped on the screen: attached as receipts as if chosen with
+    // the 領収書 button.
+    void DropReceiptFiles(const QStringList& paths);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QWidget* BuildToolbar();
@@ -139,6 +150,10 @@ private:
     DataEntryFrame* BuildKeywordFrame();
     DataEntryFrame* BuildKeypadFrame();
     void BuildDeveloperPanel();
+    DataEntryFrame* BuildReceiptFrame(QWidget* parent);
+    // The drag-and-drop events of the screen and its inputs: whether the
+    // event carried local files and was taken.
+    bool HandleFileDrop(QEvent* event);
     QLineEdit* MakeInput(int index, QWidget* parent);
     QLabel* MakeLabel(int index, const QString& text, QWidget* parent);
 

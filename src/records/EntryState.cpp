@@ -21,10 +21,12 @@ void EntryState::ClearInputs() {
         for (int i = FacilityKindInput; i <= Address; ++i) Text1[size_t(i)].clear();
     }
     for (int i = TreatmentContent; i <= Reimbursed; ++i) Text1[size_t(i)].clear();
+    PendingReceipts.clear();
 }
 
 void EntryState::EmptyInputs() {
     for (QString& text : Text1) text.clear();
+    PendingReceipts.clear();
 }
 
 std::array<Colour, EntryState::InputCount + 1> EntryState::DefaultInputColours() {

@@ -4,6 +4,7 @@
 #include "grid/Grid.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace harumoa {
@@ -90,6 +91,11 @@ struct EntryState {
     // The developer panel's label "Rec7": the shown record's appointment link.
     QString DeveloperLinkLabel;
 
+    // Receipt files chosen while no saved record is shown: they are
+    // attached by the 新規保存 that gives the payment its number, and dropped
+    // with the inputs or when a record is shown.
+    QStringList PendingReceipts;
+
     // The width of the screen in twips, when the screen knows it (0: unknown);
     // the record list is narrowed to fit it.
     int ScreenWidth = 0;
@@ -106,9 +112,10 @@ struct EntryState {
     QString FacilityKindCaption() const;
 
     // 全データクリア: empties input 1, inputs 2–3 unless Check2 is ticked,
-    // inputs 4–8 unless Check3 is ticked, and inputs 9–16.
+    // inputs 4–8 unless Check3 is ticked, and inputs 9–16; the waiting
+    // receipts are dropped.
     void ClearInputs();
-    // Empties every input.
+    // Empties every input and drops the waiting receipts.
     void EmptyInputs();
 
     static std::array<Colour, InputCount + 1> DefaultInputColours();

@@ -101,6 +101,8 @@ void ShowRowInInputs(SharedState& state, int row) {
                          : kind == QStringLiteral("薬局")   ? EntryState::Pharmacy
                                                            : EntryState::OtherFacility;
     state.DisplayedRecordNo = CellNumber(grid, row, Col::OwnRecordNo);
+    // Receipts waiting for a new payment do not pass to a record shown now.
+    entry.PendingReceipts.clear();
     entry.DeveloperLinkLabel = grid.TextMatrix(row, Col::LinkedAppointment);
     for (int i = 1; i <= 10; ++i) entry.Text1[size_t(i)] = grid.TextMatrix(row, i);
     for (int i = 11; i <= 16; ++i) entry.Text1[size_t(i)] = FormatThousands(grid.TextMatrix(row, i));

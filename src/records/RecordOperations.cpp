@@ -7,6 +7,7 @@
 #include "records/EntryState.h"
 #include "records/PickLists.h"
 #include "records/RecordList.h"
+#include "records/ReceiptArchive.h"
 #include "store/Cp932.h"
 #include "store/TextCheck.h"
 
@@ -296,6 +297,9 @@ void SaveNewRecord(SharedState& state) {
         const bool appended = n == 0;
         if (appended) n = count + 1;
 
+        // Receipts still filed under this number belong to an earlier
+        // payment: they go before the number is given to this one.
+        ClearReceiptsForNewRecord(state, n);
         const MedicalExpenseRecord record = RecordFromInputs(entry, n, 0);
         {
             OpenedRecordFile file(state, FileKind::Expense);
@@ -314,6 +318,7 @@ void SaveNewRecord(SharedState& state) {
         if (row > 0) entry.CurrentRow = row;
         entry.PositionLabel = QString::number(n) + u'/' + QString::number(total);
         entry.Text1[EntryState::TotalPaid] = FormatThousands(double(record.TotalPaid));
+        AttachPendingReceipts(state, n);
 
         ClearAfterSaveIfTicked(state);
         state.ui.ShowNotice(QStringLiteral("新しいレコード番号で新規保存しました。"), 0.7);
@@ -396,9 +401,15 @@ void DeleteRecord(SharedState& state) {
         grid.SetVisible(true);
         entry.ListToggleCaption = ShowRecordListCaption;
 
-        const QString question = state.MessageLines.Compose(
-            {QStringLiteral("現在表示されているデータを削除します。"),
-             QStringLiteral("元に戻す機能はありません。"), QStringLiteral("実行しますか?")});
+        // The payment's receipts go with it: its number may be given to a
+        // later payment, which must not show them.
+        const ReceiptDataSet receiptSet = ShownReceiptDataSet(state);
+        const qsizetype receipts = ListReceipts(receiptSet, n).size();
+        QStringList lines = {QStringLiteral("現在表示されているデータを削除します。")};
+        if (receipts > 0)
+            lines.append(QStringLiteral("付いている領収書%1件も削除します。").arg(receipts));
+        lines.append({QStringLiteral("元に戻す機能はありません。"), QStringLiteral("実行しますか?")});
+        const QString question = state.MessageLines.Compose(lines);
         if (state.ui.Message(question, MessageIcon::Error, MessageButtons::YesNo) !=
             MessageAnswer::Yes) {
             grid.SetCellBackColour(wholeRow, QBColor(15));
@@ -416,6 +427,7 @@ void DeleteRecord(SharedState& state) {
             grid.SetCellBackColour(CellRange(lastRow, 1, lastRow, grid.Cols() - 1), QBColor(15));
         grid.SetTopRow(lastRow);
         grid.SetVisible(true);
+        RemoveAllReceipts(receiptSet, n);
         state.ui.ShowNotice(QStringLiteral("指定のデータを削除しました。"), 0.5);
     });
 }

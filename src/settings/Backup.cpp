@@ -2,9 +2,11 @@
 
 #include "common/Paths.h"
 #include "common/SharedState.h"
+#include "records/ReceiptArchive.h"
 #include "store/RecordFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -26,6 +28,21 @@ QString ChooseBackupFolder(const QDate& date) {
     // All 100 taken: the loop ends on number 100, which is used again.
     MakeFolderPath(folder);
     return folder;
+}
+
+QStringList BackupReceipts(SharedState& state, const QString& backupFolder) {
+    // The backup mirrors the program folder: 領収書/ユーザーデータ/<number>/…
+    const QString source = ReceiptDataSetFolder(ReceiptDataSet::User);
+    const QString target = backupFolder + QDir(ProgramFolder()).relativeFilePath(source) + PathSeparator;
+    QStringList failed;
+    QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString relative = QDir(source).relativeFilePath(files.next());
+        MakeFolderPath(SplitPath(target + relative).folder);
+        if (!CopyFile(state.ui, state.MessageLines, source + relative, target + relative))
+            failed.append(QStringLiteral("領収書/") + relative);
+    }
+    return failed;
 }
 
 void BackupUserData(SharedState& state) {
@@ -62,6 +79,7 @@ void BackupUserData(SharedState& state) {
                          MessageIcon::Information);
         return;
     }
+    failed.append(BackupReceipts(state, folder));
     // Success is announced only when every file reached the backup.
     if (!failed.isEmpty()) {
         state.ui.Message(state.MessageLines.Compose({QStringLiteral("ユーザーデータのバックアップは完了していません。"),
@@ -96,6 +114,10 @@ bool DeleteAllUserData(SharedState& state) {
         if (QFileInfo(folder + name).isFile() && QFile::remove(folder + name))
             deleted += name + QLatin1Char(' ');
     }
+    // The receipts were filed by record numbers that new records take again.
+    if (QFileInfo::exists(ReceiptDataSetFolder(ReceiptDataSet::User)) &&
+        Guarded(state, RemoveReceiptLabel, [] { RemoveDataSetReceipts(ReceiptDataSet::User); }))
+        deleted += QStringLiteral("領収書 ");
     state.ui.Message(deleted + QStringLiteral("を削除しました。"));
     return true;
 }

@@ -32,15 +32,21 @@ QString BackupName(const QDate& date, int number);
 QString ChooseBackupFolder(const QDate& date);
 
 // BackupUserData: after the question, copies the eight record files of the
-// user data folder that exist into a new backup folder (a missing file is
-// skipped; a failing copy is reported and the next one is copied) and shows
+// user data folder that exist and the user data's receipts into a new backup
+// folder (a missing file is skipped; a failing copy is reported and the next
+// one is copied) and shows
 // the completion with the folder's path. A backup folder that cannot be
 // made is reported under "BackupUserData" and nothing is shown as done.
 void BackupUserData(SharedState& state);
 
+// The receipts of the user data (ProgramFolder + 領収書/ユーザーデータ/) copied
+// into the backup folder under the same relative path; returns the ones that
+// could not be copied (each one reported).
+QStringList BackupReceipts(SharedState& state, const QString& backupFolder);
+
 // DeleteAllUserData: after the question, deletes the eight record files of
-// the user data folder and names the deleted ones. Returns false when the
-// question was answered No.
+// the user data folder and the user data's receipts and names the deleted
+// ones. Returns false when the question was answered No.
 bool DeleteAllUserData(SharedState& state);
 
 }  // namespace harumoa

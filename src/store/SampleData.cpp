@@ -4,6 +4,7 @@
 #include "common/Paths.h"
 #include "common/SharedState.h"
 #include "common/ValueHelpers.h"
+#include "records/ReceiptArchive.h"
 #include "store/RecordFiles.h"
 
 #include <QDir>
@@ -468,6 +469,9 @@ void WriteSampleDataSet(SharedState& state) {
     }
     building.setAutoRemove(false);
     if (!aside.isEmpty()) QDir(aside).removeRecursively();
+    // Receipts filed under the numbers of the earlier sample payments would
+    // show up with the new ones.
+    RemoveDataSetReceipts(ReceiptDataSet::Sample);
 }
 
 }  // namespace harumoa

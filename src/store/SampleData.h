@@ -48,7 +48,8 @@ std::vector<MonthDay> SamplePaymentBaseDays();
 // Writes the eight record files of the sample household into
 // SampleDataFolder() as one unit: they are written into a hidden folder beside
 // it that then takes its place, so the folder holds either the whole set or
-// what it held before. An earlier incomplete set is replaced. The year is the
+// what it held before; the receipts of the earlier sample set are removed.
+// An earlier incomplete set is replaced. The year is the
 // current one (state.ui.Today()). Leaves DataFolder pointing at the sample
 // folder. Throws Failure.
 void WriteSampleDataSet(SharedState& state);

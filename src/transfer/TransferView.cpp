@@ -5,6 +5,7 @@
 #include "common/TextHelpers.h"
 #include "common/ValueHelpers.h"
 #include "records/RecordList.h"
+#include "records/ReceiptArchive.h"
 
 #include <QSet>
 
@@ -134,7 +135,11 @@ void S転送データ表示(SharedState& state, TransferState& view) {
 
         grid.SetColDataType(Col::PaymentDate, GridDataType::Date);
         grid.Sort(GridSortOrder::GenericAscending, Col::PaymentDate);
-        for (int row = 1; row <= n; ++row) grid.SetTextMatrix(row, Col::RunningNo, QString::number(row));
+        const QSet<int> withReceipts = RecordsWithReceipts(ShownReceiptDataSet(state));
+        for (int row = 1; row <= n; ++row) {
+            const bool receipt = withReceipts.contains(int(LeadingNumber(grid.TextMatrix(row, Col::OwnRecordNo))));
+            grid.SetTextMatrix(row, Col::RunningNo, QString::number(row) + (receipt ? ReceiptMark : QString()));
+        }
         ApplyLayout(grid);
     });
 }

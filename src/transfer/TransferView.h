@@ -42,6 +42,9 @@ inline const QString AllYears = QStringLiteral("全年度");
 inline const QString DuplicateKeyword = QStringLiteral("重複");
 inline const QString TransferredText = QStringLiteral("転送");
 inline constexpr Colour DuplicateColour = Rgb(0, 255, 255);
+// Follows the running number of a row whose payment has receipts (the
+// running-number column is no part of any output).
+inline const QString ReceiptMark = QStringLiteral(" 領");
 
 // What the transfer-data screen shows, owned by the screen.
 struct TransferState {
@@ -77,7 +80,8 @@ struct TransferState {
 
 // S転送データ表示: fills the transfer grid from the record list
 // (state.Entry.VSFlexGrid8) without its deleted rows, sorted by date with
-// running numbers, and the year list in order of first appearance. Guarded.
+// running numbers (ReceiptMark after those of payments with receipts), and
+// the year list in order of first appearance. Guarded.
 void S転送データ表示(SharedState& state, TransferState& view);
 
 // A pick in the year list: shows every row, then hides the rows dated in

@@ -3,22 +3,32 @@
 // program folder. They follow a user's first hour with the screen: a payment
 // entered from the calendar, the lists and the keypad and saved; a pharmacy;
 // the fare of a facility; clearing with the keep boxes; typed and picked
-// dates; overwriting and deleting a record of the list.
+// dates; overwriting and deleting a record of the list; receipts kept with a
+// payment.
 
 #include "DataEntryScreen.h"
 #include "DataEntryScreenWidgets.h"
 #include "FakeUi.h"
 #include "GridView.h"
+#include "ReceiptStrip.h"
 #include "TestFolders.h"
 #include "calendar/CalendarDisplay.h"
 #include "common/SharedState.h"
 #include "records/EntryRules.h"
+#include "records/ReceiptArchive.h"
 #include "records/RecordList.h"
 #include "store/RecordFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QApplication>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,6 +172,46 @@ qint32 Int32At(const QByteArray& bytes, int offset) {
     return qFromLittleEndian<qint32>(bytes.constData() + offset);
 }
 
+// Files dropped on a widget as a file manager drops them.
+void DropFiles(QWidget* target, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+}
+
+// The receipt strip's context menu on item `row`, choosing the entry `text`.
+void ChooseFromReceiptMenu(ReceiptStrip* strip, int row, const QString& text) {
+    QListWidget* list = strip->List;
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions())
+            if (action->text() == text && action->isEnabled()) {
+                found = true;
+                menu->close();
+                action->trigger();
+            }
+        if (menu->isVisible()) menu->close();
+    });
+    emit list->customContextMenuRequested(list->visualItemRect(list->item(row)).center());
+    QCoreApplication::processEvents();
+    QVERIFY2(found, qPrintable(text));
+}
+
+QStringList ItemNames(const ReceiptStrip* strip) {
+    QStringList names;
+    for (int i = 0; i < strip->List->count(); ++i) names.append(strip->List->item(i)->text());
+    return names;
+}
+
 }  // namespace
 
 class TestDataEntry : public QObject {
@@ -180,6 +230,9 @@ private slots:
     void rowClickShowsTheTransferChoice();
     void masterListSaveRefreshesThePickList();
     void helpSentencesFollowTheMouse();
+    void receiptsKeptWithThePayment();
+    void receiptsOfANewPaymentWaitForItsSave();
+    void thumbnailsAreReadSmall();
 };
 
 void TestDataEntry::firstPaymentFromPicksAndKeypad() {
@@ -630,6 +683,138 @@ void TestDataEntry::helpSentencesFollowTheMouse() {
     QCOMPARE(hover(s.Check1), QStringLiteral("メニューで項目をクリックすると自動で次のメニューに移動します。"));
     QCOMPARE(hover(s.VSFlexGrid3), FacilityListHelp);
     QCOMPARE(hover(s.Frame1[3]), QString());
+}
+
+void TestDataEntry::receiptsKeptWithThePayment() {
+    Fixture f({Payment(1, "2024/02/01", "山田太郎", "桜ヶ丘総合病院", 1000),
+               Payment(2, "2024/02/08", "山田花子", "青空クリニック", 2000)});
+    DataEntryScreen& s = *f.screen;
+    ReceiptStrip* strip = s.Receipts;
+    QCOMPARE(f.state.DisplayedRecordNo, 1);
+    QCOMPARE(strip->List->count(), 0);
+    QTemporaryDir files;
+    const QString photo = files.path() + QStringLiteral("/診察券領収.jpg");
+    QImage picture(400, 600, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(photo));
+    const QString pdf = files.path() + QStringLiteral("/明細.pdf");
+    harumoa::test::WriteFileBytes(pdf, "%PDF-1.4\n%%EOF\n");
+
+    // The 領収書 button: the chooser through the port, a thumbnail shown.
+    f.ui.chosenFiles = {photo};
+    Click(strip->ChooseButton);
+    QCOMPARE(f.ui.openings.back().what, QStringLiteral("choose"));
+    const QString stored = ReceiptFolder(ReceiptDataSet::User, 1) + QStringLiteral("診察券領収.jpg");
+    QCOMPARE(strip->ShownPaths(), QStringList{stored});
+    QCOMPARE(ItemNames(strip), QStringList{QStringLiteral("診察券領収.jpg")});
+    const QSize thumbnail = strip->List->item(0)->icon().availableSizes().value(0);
+    QVERIFY2(thumbnail.height() > thumbnail.width(), "the thumbnail is the portrait photo");
+
+    // A PDF dropped on an input goes to the receipts, not into the input.
+    DropFiles(s.Text1[E::MedicalCost], {pdf});
+    QCOMPARE(f.Input(E::MedicalCost), QStringLiteral("1,000"));
+    QCOMPARE(ItemNames(strip), (QStringList{QStringLiteral("明細.pdf"), QStringLiteral("診察券領収.jpg")}));
+    // A text file dropped on the screen is refused by name.
+    const QString text = files.path() + QStringLiteral("/メモ.txt");
+    harumoa::test::WriteFileBytes(text, "memo");
+    DropFiles(&s, {text});
+    QVERIFY(f.ui.LastMessage().text.contains(QStringLiteral("メモ.txt")));
+    QCOMPARE(strip->List->count(), 2);
+
+    // A double click opens the stored copy through the port.
+    QListWidget* list = strip->List;
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(f.ui.openings.back().what, QStringLiteral("document"));
+    QCOMPARE(f.ui.openings.back().target, stored);
+
+    // The context menu asks the reader for the image; a PDF is not offered.
+    QSignalSpy read(strip, &ReceiptStrip::readRequested);
+    ChooseFromReceiptMenu(strip, 1, ReceiptStrip::ReadText());
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.at(0).at(0).toString(), stored);
+
+    // Removing one asks first; No keeps it.
+    f.ui.AnswerNo();
+    ChooseFromReceiptMenu(strip, 0, ReceiptStrip::RemoveText());
+    QCOMPARE(f.ui.LastMessage().text,
+             f.state.MessageLines.Compose({QStringLiteral("この領収書を外します。"), QStringLiteral("明細.pdf"),
+                                           QStringLiteral("実行しますか?")}));
+    QCOMPARE(strip->List->count(), 2);
+    f.ui.AnswerYes();
+    ChooseFromReceiptMenu(strip, 0, ReceiptStrip::RemoveText());
+    QCOMPARE(ItemNames(strip), QStringList{QStringLiteral("診察券領収.jpg")});
+    QVERIFY(!QFileInfo::exists(ReceiptFolder(ReceiptDataSet::User, 1) + QStringLiteral("明細.pdf")));
+    QVERIFY(QFileInfo::exists(pdf));
+
+    // The other payment has none; back on the first, its receipt is there.
+    PressToolbar(s, ToolbarItem::RecordList);
+    QVERIFY(ClickCell(s.VSFlexGrid8, 2, 3));
+    QCOMPARE(f.state.DisplayedRecordNo, 2);
+    QCOMPARE(strip->List->count(), 0);
+    QVERIFY(ClickCell(s.VSFlexGrid8, 1, 3));
+    QCOMPARE(f.state.DisplayedRecordNo, 1);
+    QCOMPARE(strip->List->count(), 1);
+
+    // 削除 says the receipt goes too, and takes it.
+    f.ui.AnswerYes();
+    PressToolbar(s, ToolbarItem::Delete);
+    QCOMPARE(f.ui.LastMessage().text,
+             f.state.MessageLines.Compose({QStringLiteral("現在表示されているデータを削除します。"),
+                                           QStringLiteral("付いている領収書1件も削除します。"),
+                                           QStringLiteral("元に戻す機能はありません。"),
+                                           QStringLiteral("実行しますか?")}));
+    QCOMPARE(f.state.DisplayedRecordNo, 0);
+    QVERIFY(!QFileInfo::exists(ReceiptFolder(ReceiptDataSet::User, 1)));
+    QCOMPARE(strip->List->count(), 0);
+}
+
+void TestDataEntry::receiptsOfANewPaymentWaitForItsSave() {
+    Fixture f;
+    DataEntryScreen& s = *f.screen;
+    ReceiptStrip* strip = s.Receipts;
+    QCOMPARE(f.state.DisplayedRecordNo, 0);
+    QTemporaryDir files;
+    const QString scan = files.path() + QStringLiteral("/scan.png");
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QVERIFY(picture.save(scan));
+
+    f.ui.chosenFiles = {scan};
+    Click(strip->ChooseButton);
+    QCOMPARE(strip->ShownPaths(), QStringList{scan});
+    QCOMPARE(strip->Note->text(), QStringLiteral("1件\n保存時に付く"));
+    QVERIFY(!QFileInfo::exists(ReceiptRootFolder()));
+
+    // The payment entered and saved as new: the receipt is filed under its
+    // number and shown from there.
+    EntryState& entry = f.Entry();
+    entry.Text1[E::PaymentDate] = QStringLiteral("2024/03/05");
+    entry.Text1[E::Person] = QStringLiteral("山田太郎");
+    entry.Text1[E::Relation] = QStringLiteral("本人");
+    entry.Text1[E::FacilityKindInput] = QStringLiteral("医療機関");
+    entry.Text1[E::FacilityName] = QStringLiteral("桜ヶ丘総合病院");
+    entry.Text1[E::MedicalCost] = QStringLiteral("1200");
+    s.Refresh();
+    PressToolbar(s, ToolbarItem::New);
+    QCOMPARE(f.ui.notices.back().text, QStringLiteral("新しいレコード番号で新規保存しました。"));
+    QCOMPARE(f.state.DisplayedRecordNo, 1);
+    const QString filed = ReceiptFolder(ReceiptDataSet::User, 1) + QStringLiteral("scan.png");
+    QCOMPARE(strip->ShownPaths(), QStringList{filed});
+    QCOMPARE(strip->Note->text(), QStringLiteral("1件"));
+    QCOMPARE(harumoa::test::ReadFileBytes(filed), harumoa::test::ReadFileBytes(scan));
+}
+
+void TestDataEntry::thumbnailsAreReadSmall() {
+    QTemporaryDir files;
+    const QString wide = files.path() + QStringLiteral("/wide.png");
+    QVERIFY(QImage(4000, 1000, QImage::Format_RGB32).save(wide));
+    const QPixmap thumbnail = ReceiptThumbnail(wide, QSize(56, 64));
+    QCOMPARE(thumbnail.size(), QSize(56, 14));
+    QVERIFY(ReceiptThumbnail(files.path() + QStringLiteral("/a.pdf"), QSize(56, 64)).isNull());
+    harumoa::test::WriteFileBytes(files.path() + QStringLiteral("/broken.jpg"), "not a picture");
+    QVERIFY(ReceiptThumbnail(files.path() + QStringLiteral("/broken.jpg"), QSize(56, 64)).isNull());
 }
 
 QTEST_MAIN(TestDataEntry)

@@ -1,8 +1,11 @@
 #include "AboutDialog.h"
 #include "DataEntryScreen.h"
+#include "DataEntryScreenWidgets.h"
+#include "ReceiptStrip.h"
 #include "FakeUi.h"
 #include "MainWindow.h"
 #include "MasterScreen.h"
+#include "records/ReceiptArchive.h"
 #include "NoticeWindow.h"
 #include "QtUi.h"
 #include "SingleInstance.h"
@@ -21,6 +24,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QImage>
+#include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QRegularExpression>
@@ -96,6 +101,7 @@ private slots:
     void windowNeverOpensLargerThanTheScreen();
     void appointmentListKeepsItsWidthAfterADataSwitch();
     void saveNoticeLeavesTheDataEntryScreenWithoutScrollBars();
+    void receiptsFitTheDataEntryScreen();
     void aboutBoxFromTheHelpArea();
 };
 
@@ -507,6 +513,41 @@ void MainWindowTest::saveNoticeLeavesTheDataEntryScreenWithoutScrollBars() {
     QVERIFY(!scrolls());
     entry->ShowNotice(QStringLiteral("表示データを修正保存しました。"), false);
     QVERIFY(!scrolls());
+}
+
+void MainWindowTest::receiptsFitTheDataEntryScreen() {
+    Program p;
+    p.window.ApplyGeometryTwips({1500, 1500, 16200, 11200});  // the default 1080 × 747
+    p.window.ShowScreen(1);
+    auto* entry = static_cast<DataEntryScreen*>(p.window.Screen(1));
+    auto* scroll = entry->findChild<QScrollArea*>(QStringLiteral("Form1Scroll"));
+    QVERIFY(scroll);
+    QTRY_VERIFY(entry->isVisible());
+    QVERIFY(p.state.DisplayedRecordNo > 0);
+
+    // Two receipts of the shown payment: a photo and a PDF.
+    QTemporaryDir files;
+    const QString photo = files.path() + QStringLiteral("/領収書.jpg");
+    QImage picture(600, 900, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QVERIFY(picture.save(photo));
+    const QString pdf = files.path() + QStringLiteral("/明細書.pdf");
+    WriteFileBytes(pdf, "%PDF-1.4\n%%EOF\n");
+    QCOMPARE(AddReceipts(p.state, {photo, pdf}), 2);
+    entry->Refresh();
+    QCoreApplication::processEvents();
+
+    QListWidget* list = entry->Receipts->List;
+    QCOMPARE(list->count(), 2);
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    // The strip and both thumbnails lie whole inside the visible screen.
+    const QRect visible = scroll->viewport()->rect();
+    const QRect frame(entry->ReceiptFrame->mapTo(scroll->viewport(), QPoint(0, 0)), entry->ReceiptFrame->size());
+    QVERIFY2(visible.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                     .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(i))));
 }
 
 #include "tst_mainwindow.moc"

@@ -3,6 +3,7 @@
 #include "TestFolders.h"
 #include "common/Paths.h"
 #include "common/SharedState.h"
+#include "records/ReceiptArchive.h"
 #include "settings/Backup.h"
 #include "store/RecordFiles.h"
 #include "store/SampleData.h"
@@ -52,6 +53,7 @@ private slots:
     void backupCopiesTheUserFilesWhateverIsShown();
     void answeredNoMakesNothing();
     void withoutUserDataNothingIsAnnounced();
+    void backupCopiesTheUserReceipts();
     void hundredthFolderIsReusedAndFailedCopiesAreReported();
     void unmakeableBackupFolderIsNotReportedAsDone();
     void fullDiskIsNotReportedAsDone();
@@ -106,6 +108,37 @@ void BackupTest::backupCopiesTheUserFilesWhateverIsShown() {
     QCOMPARE(ui.messages[0].icon, MessageIcon::Question);
     QCOMPARE(ui.messages[1].text, Completion(folder));
     QCOMPARE(ui.messages[1].icon, MessageIcon::Information);
+}
+
+void BackupTest::backupCopiesTheUserReceipts() {
+    TempProgramFolder home;
+    FakeUi ui;
+    ui.SetToday(QDate(2024, 3, 5));
+    SharedState state(ui);
+    PutUserFiles({QStringLiteral("医療実績.dat")});
+    WriteFileBytes(ReceiptFolder(ReceiptDataSet::User, 3) + QStringLiteral("領収書.png"), "three");
+    WriteFileBytes(ReceiptFolder(ReceiptDataSet::User, 12) + QStringLiteral("薬局.pdf"), "twelve");
+    // The sample set's receipts are no user data.
+    WriteFileBytes(ReceiptFolder(ReceiptDataSet::Sample, 1) + QStringLiteral("s.png"), "sample");
+
+    ui.AnswerYes();
+    BackupUserData(state);
+    const QString folder = home.Path() + QStringLiteral("バックアップ/2024-03-05-001/");
+    QCOMPARE(ui.LastMessage().text, Completion(folder));
+    QCOMPARE(FilesIn(folder), (QStringList{"医療実績.dat", "領収書"}));
+    QCOMPARE(FilesIn(folder + QStringLiteral("領収書")), QStringList{"ユーザーデータ"});
+    const QString receipts = folder + QStringLiteral("領収書/ユーザーデータ/");
+    QCOMPARE(FilesIn(receipts), (QStringList{"12", "3"}));
+    QCOMPARE(ReadFileBytes(receipts + QStringLiteral("3/領収書.png")), QByteArray("three"));
+    QCOMPARE(ReadFileBytes(receipts + QStringLiteral("12/薬局.pdf")), QByteArray("twelve"));
+
+    // Deleting all user data takes the receipts, which were filed by record
+    // numbers the next records take again; the sample set's stay.
+    ui.AnswerYes();
+    QVERIFY(DeleteAllUserData(state));
+    QCOMPARE(ui.LastMessage().text, QStringLiteral("医療実績.dat 領収書 を削除しました。"));
+    QVERIFY(!QFileInfo::exists(ReceiptDataSetFolder(ReceiptDataSet::User)));
+    QCOMPARE(ListReceipts(ReceiptDataSet::Sample, 1).size(), 1);
 }
 
 void BackupTest::answeredNoMakesNothing() {

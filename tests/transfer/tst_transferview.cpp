@@ -1,4 +1,6 @@
 #include "TransferFixture.h"
+#include "records/ReceiptArchive.h"
+#include "transfer/CsvOutputs.h"
 #include "transfer/Totals.h"
 
 #include <QtTest>
@@ -44,6 +46,7 @@ class TransferViewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void rowsWithReceiptsAreMarkedOutsideTheOutputs();
     void fillSkipsDeletedSortsByDateAndNumbersRows();
     void yearListKeepsFirstAppearanceOrder();
     void onlyDeletedRecordsGiveHeaderAndAllYears();
@@ -84,6 +87,25 @@ void TransferViewTest::fillSkipsDeletedSortsByDateAndNumbersRows() {
     QVERIFY(!g.ColHidden(Col::Transfer));
     QVERIFY(g.Visible());
     QVERIFY(f.ui.messages.empty());
+}
+
+void TransferViewTest::rowsWithReceiptsAreMarkedOutsideTheOutputs() {
+    TransferFixture f;
+    const std::vector<MedicalExpenseRecord> records = {Payment("2024/05/01", "高野　誠", 1, 100),
+                                                       Payment("2023/12/31", "高野　花子", 2, 300),
+                                                       Payment("2024/02/01", "高野　誠", 3, 400)};
+    f.Show(records);
+    const auto plainCsv = GridCsvLines(f.Transfer());
+
+    WriteFileBytes(ReceiptFolder(ReceiptDataSet::User, 1) + QStringLiteral("a.png"), "a");
+    WriteFileBytes(ReceiptFolder(ReceiptDataSet::User, 2) + QStringLiteral("b.pdf"), "b");
+    // The sample set's receipt of number 3 is not this data set's.
+    WriteFileBytes(ReceiptFolder(ReceiptDataSet::Sample, 3) + QStringLiteral("c.png"), "c");
+    f.Show(records);
+    QCOMPARE(f.Visible(Col::OwnRecordNo), (QStringList{"2", "3", "1"}));
+    QCOMPARE(f.Visible(Col::RunningNo), (QStringList{"1 領", "2", "3 領"}));
+    // The outputs are the same as without receipts.
+    QVERIFY(GridCsvLines(f.Transfer()) == plainCsv);
 }
 
 void TransferViewTest::yearListKeepsFirstAppearanceOrder() {
