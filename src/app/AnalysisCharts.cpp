@@ -167,6 +167,8 @@ void AnalysisCharts::Draw() {
     monthly->addSeries(stacked);
     auto* monthAxis = new QBarCategoryAxis;
     monthAxis->append(months);
+    // More than a year's months do not fit side by side.
+    if (months.size() > 12) monthAxis->setLabelsAngle(-90);
     monthly->addAxis(monthAxis, Qt::AlignBottom);
     stacked->attachAxis(monthAxis);
     QValueAxis* monthYen = YenAxis(largestMonth);
@@ -192,6 +194,7 @@ void AnalysisCharts::Draw() {
     running->addSeries(threshold);
     auto* runningMonths = new QBarCategoryAxis;
     runningMonths->append(months);
+    if (months.size() > 12) runningMonths->setLabelsAngle(-90);
     running->addAxis(runningMonths, Qt::AlignBottom);
     QValueAxis* runningYen = YenAxis(largestRunning);
     running->addAxis(runningYen, Qt::AlignLeft);
@@ -214,12 +217,12 @@ void AnalysisCharts::Draw() {
         }
         set->setBrush(high ? QBrush(paper) : QBrush(CategoryColours[0]));
         set->setPen(QPen(high ? paper : QColor(Qt::black), 1));
+        // The figure beside its bar, readable even beside the shortest bar.
         set->setLabelColor(high ? paper : QColor(Qt::black));
         series->append(set);
         series->setLabelsVisible(true);
-        series->setLabelsPosition(QAbstractBarSeries::LabelsInsideBase);
+        series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
         series->setLabelsFormat(QStringLiteral("@value"));
-        set->setLabelColor(high ? ink : QColor(Qt::white));
         chart->addSeries(series);
         auto* axis = new QBarCategoryAxis;
         axis->append(names);

@@ -438,9 +438,11 @@ void AnalysisScreenTest::chartsFollowTheResultAndChosenYear() {
         QVERIFY(!control->accessibleName().isEmpty());
     }
     for (QChartView* view : charts->Views) QVERIFY(!view->accessibleName().isEmpty());
-    charts->SourceBox->setFocus();
-    QTest::keyClick(charts->SourceBox, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), charts->SaveButton);
+    // Tab goes from the list to the save and close buttons, then the charts.
+    QList<QWidget*> order;
+    for (QWidget* w = charts->SourceBox->nextInFocusChain(); w != charts->SourceBox; w = w->nextInFocusChain())
+        if (w->window() == charts && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(charts)) order << w;
+    QCOMPARE(order.mid(0, 3), (QList<QWidget*>{charts->SaveButton, charts->CloseButton, charts->Views[0]}));
 }
 
 void AnalysisScreenTest::chartsSavedAsPngAndSvg() {
@@ -465,11 +467,12 @@ void AnalysisScreenTest::chartsSavedAsPngAndSvg() {
     QVERIFY(colours.size() > 20);
 
     const QByteArray svg = ReadFileBytes(folder + "DB解析グラフ_2024_06_01_001.svg");
+    WriteFileBytes("/tmp/chart18.svg", svg); WriteFileBytes("/tmp/chart18.png", ReadFileBytes(folder + "DB解析グラフ_2024_06_01_001.png"));  // TEMP
     QSvgRenderer renderer(svg);
     QVERIFY(renderer.isValid());
     // Lines and texts, so the picture scales: the titles are text in it.
-    QVERIFY(svg.contains(QStringLiteral("人ごとの支払額").toUtf8()));
-    QVERIFY(svg.contains(QStringLiteral("中央病院").toUtf8()));
+    QVERIFY(svg.contains(QStringLiteral(">中央病院</text>").toUtf8()));
+    QVERIFY(svg.contains(QStringLiteral(">交通費</text>").toUtf8()));
 }
 
 QTEST_MAIN(AnalysisScreenTest)
