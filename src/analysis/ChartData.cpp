@@ -148,7 +148,7 @@ QString ChartHeading(const ChartData& data) {
 
 QString MonthCaption(const ChartData& data, const QDate& month) {
     const bool oneYear = data.Months.empty() || data.Months.front().Month.year() == data.Months.back().Month.year();
-    return oneYear ? QStringLiteral("%1月").arg(month.month()) : month.toString(QStringLiteral("yyyy/MM"));
+    return oneYear ? QString::number(month.month()) : month.toString(QStringLiteral("yyyy/MM"));
 }
 
 QStringList SaveChartImages(SharedState& state, const QByteArray& png, const QByteArray& svg) {

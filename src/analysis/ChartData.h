@@ -75,7 +75,8 @@ qint64 ChartThreshold(int year, const std::vector<ChartRow>& rows);
 
 // The heading of a chart window: "2024年" or "表示中の行" with the total.
 QString ChartHeading(const ChartData& data);
-// A month's axis caption: "4月" when the months lie in one year, else "2023/12".
+// A month's axis caption: "4" when the months lie in one year (the axis is
+// titled 月), else "2023/12".
 QString MonthCaption(const ChartData& data, const QDate& month);
 
 // Writes the charts as DB解析出力/グラフ/DB解析グラフ_yyyy_mm_dd_NNN.png and

@@ -9,7 +9,10 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QLegend>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
@@ -88,7 +91,7 @@ AnalysisCharts::AnalysisCharts(SharedState& state, AnalysisState& analysis, QWid
         Views[i] = view;
     }
     layout->addLayout(charts, 1);
-    resize(1100, 760);
+    resize(1280, 900);
 
     connect(SourceBox, &QComboBox::currentIndexChanged, this, [this] { Draw(); });
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveChartImages(state_, PngBytes(), SvgBytes()); });
@@ -111,22 +114,39 @@ void AnalysisCharts::FillSources() {
     SourceBox->setCurrentIndex(std::max(0, SourceBox->findData(chosen)));
 }
 
+namespace {
+// The family the program's type resolves to: the SVG names it, so that a
+// viewer without the same substitutions draws the same type.
+QString ResolvedFamily() { return QFontInfo(QApplication::font()).family(); }
+}  // namespace
+
 void AnalysisCharts::Style(QChart* chart) const {
     const bool high = state_.IsHighContrast();
+    const QString family = ResolvedFamily();
+    const auto withFamily = [&](QFont font) {
+        font.setFamily(family);
+        return font;
+    };
     const QColor back = high ? QColor::fromRgb(state_.InkColour) : QColor(Qt::white);
     const QColor fore = high ? QColor::fromRgb(state_.PaperColour) : QColor(Qt::black);
+    // Figures with thousands separators, as everywhere in the program.
+    chart->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    chart->setLocalizeNumbers(true);
     chart->setBackgroundBrush(back);
     chart->setBackgroundRoundness(0);
     chart->setPlotAreaBackgroundVisible(false);
     chart->setTitleBrush(fore);
-    QFont title = chart->titleFont();
+    QFont title = withFamily(chart->titleFont());
     title.setBold(true);
     title.setPointSizeF(10.5);
     chart->setTitleFont(title);
     chart->legend()->setLabelColor(fore);
+    chart->legend()->setFont(withFamily(chart->legend()->font()));
     chart->legend()->setAlignment(Qt::AlignBottom);
     for (QAbstractAxis* axis : chart->axes()) {
         axis->setLabelsColor(fore);
+        axis->setLabelsFont(withFamily(axis->labelsFont()));
+        axis->setTitleFont(withFamily(axis->titleFont()));
         axis->setTitleBrush(fore);
         axis->setLinePenColor(fore);
         axis->setGridLineColor(high ? fore : QColor(200, 200, 200));
@@ -169,6 +189,7 @@ void AnalysisCharts::Draw() {
     monthAxis->append(months);
     // More than a year's months do not fit side by side.
     if (months.size() > 12) monthAxis->setLabelsAngle(-90);
+    else monthAxis->setTitleText(QStringLiteral("月"));
     monthly->addAxis(monthAxis, Qt::AlignBottom);
     stacked->attachAxis(monthAxis);
     QValueAxis* monthYen = YenAxis(largestMonth);
@@ -190,11 +211,15 @@ void AnalysisCharts::Draw() {
     total->setPen(QPen(high ? paper : CategoryColours[0], 3));
     total->setPointsVisible(true);
     threshold->setPen(QPen(high ? paper : QColor(213, 94, 0), 2, Qt::DashLine));
+    // Each line's marker is a short line of its own pen, so the dashed
+    // threshold stands apart from the running total without colour.
+    running->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     running->addSeries(total);
     running->addSeries(threshold);
     auto* runningMonths = new QBarCategoryAxis;
     runningMonths->append(months);
     if (months.size() > 12) runningMonths->setLabelsAngle(-90);
+    else runningMonths->setTitleText(QStringLiteral("月"));
     running->addAxis(runningMonths, Qt::AlignBottom);
     QValueAxis* runningYen = YenAxis(largestRunning);
     running->addAxis(runningYen, Qt::AlignLeft);
@@ -219,6 +244,9 @@ void AnalysisCharts::Draw() {
         set->setPen(QPen(high ? paper : QColor(Qt::black), 1));
         // The figure beside its bar, readable even beside the shortest bar.
         set->setLabelColor(high ? paper : QColor(Qt::black));
+        QFont labelFont = set->labelFont();
+        labelFont.setFamily(ResolvedFamily());
+        set->setLabelFont(labelFont);
         series->append(set);
         series->setLabelsVisible(true);
         series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
@@ -226,6 +254,10 @@ void AnalysisCharts::Draw() {
         chart->addSeries(series);
         auto* axis = new QBarCategoryAxis;
         axis->append(names);
+        // Ten names one under another: a smaller type, so none is cut short.
+        QFont small = axis->labelsFont();
+        small.setPointSizeF(8);
+        axis->setLabelsFont(small);
         chart->addAxis(axis, Qt::AlignLeft);
         series->attachAxis(axis);
         QValueAxis* yen = YenAxis(largest);
@@ -261,7 +293,8 @@ void AnalysisCharts::PaintCharts(QPainter& painter, const QSize& size) const {
     painter.fillRect(QRect(QPoint(0, 0), size), back);
     const int headingHeight = 40;
     painter.setPen(fore);
-    QFont font = painter.font();
+    QFont font = QApplication::font();
+    font.setFamily(ResolvedFamily());
     font.setPointSizeF(12);
     font.setBold(true);
     painter.setFont(font);

@@ -105,7 +105,7 @@ void ChartDataTest::monthsAndRunningTotal() {
     QCOMPARE(year.Months[2].Categories[2], qint64(7000));
     QCOMPARE(year.Months[11].RunningNet, qint64(37000 + 7000));
     QCOMPARE(year.Threshold, qint64(50'000));
-    QCOMPARE(MonthCaption(year, year.Months[11].Month), QStringLiteral("12月"));
+    QCOMPARE(MonthCaption(year, year.Months[11].Month), QStringLiteral("12"));
     QCOMPARE(ChartHeading(year), QStringLiteral("2024年　支払った医療費 124,000円"));
 
     // Nothing shown: no months, nothing drawn from an invalid date.
