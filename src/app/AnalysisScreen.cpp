@@ -220,7 +220,9 @@ AnalysisScreen::AnalysisScreen(SharedState& state, QWidget* parent)
 }
 
 AnalysisScreen::~AnalysisScreen() {
-    // The grids live in analysis_, which goes before the views do.
+    // The grids live in analysis_, which goes before the views do; the
+    // chart window reads it too.
+    delete Charts;
     delete VSFlexGrid1;
     delete Frame6;
 }

@@ -467,7 +467,6 @@ void AnalysisScreenTest::chartsSavedAsPngAndSvg() {
     QVERIFY(colours.size() > 20);
 
     const QByteArray svg = ReadFileBytes(folder + "DB解析グラフ_2024_06_01_001.svg");
-    WriteFileBytes("/tmp/chart18.svg", svg); WriteFileBytes("/tmp/chart18.png", ReadFileBytes(folder + "DB解析グラフ_2024_06_01_001.png"));  // TEMP
     QSvgRenderer renderer(svg);
     QVERIFY(renderer.isValid());
     // Lines and texts, so the picture scales: the titles are text in it.
