@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+  qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev
   fonts-noto-cjk
   xvfb xauth

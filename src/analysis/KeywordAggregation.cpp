@@ -416,8 +416,6 @@ QByteArray AnalysisCsvBytes(const Grid& grid) {
     return bytes;
 }
 
-namespace {
-
 QString AnalysisFolder(const QString& sub) {
     return ProgramFolder() + QStringLiteral("DB解析出力/") + sub + u'/';
 }
@@ -428,8 +426,6 @@ QString NewOutputName(SharedState& state, const QString& folder, const QString& 
     if (name.isEmpty()) throw Failure::WithCode(ErrorCode::BadFileName);
     return name;
 }
-
-}  // namespace
 
 QString DB解析CSV出力(SharedState& state, AnalysisState& analysis) {
     QString written;

@@ -196,6 +196,13 @@ void BuildOutputGrid(AnalysisState& analysis);
 QString DB解析CSV出力(SharedState& state, AnalysisState& analysis);
 QString エクセル出力起動(SharedState& state, AnalysisState& analysis);
 
+// The folder of one kind of analysis output: DB解析出力/<sub>/ in the
+// program folder.
+QString AnalysisFolder(const QString& sub);
+// The next free dated name for baseName in folder (name_yyyy_mm_dd_NNN.ext).
+// Throws Failure when every running number of the day is taken.
+QString NewOutputName(SharedState& state, const QString& folder, const QString& baseName);
+
 // The lines of the analysis CSV for a grid: the header row and every visible
 // row, columns 1 to c − 2, every field a quoted text. Throws Failure 9 beyond
 // 2001 lines or 25 columns.
@@ -218,6 +225,8 @@ inline const QString BackHelp = QStringLiteral("検索条件のフォームを�
 inline const QString WorkbookOutputHelp =
     QStringLiteral("表示データをエクセルフォーマットで出力します。Microsoft Excelが必要です。");
 inline const QString CsvOutputHelp = QStringLiteral("表示データをCSVフォーマットで出力します。");
+inline const QString ChartButtonHelp =
+    QStringLiteral("表示データまたは選んだ年をグラフで表示します。PNGとSVGで保存できます。");
 inline const QString FrameDragHelp = QStringLiteral("このフォームはマウスでドラッグできます。");
 
 }  // namespace harumoa

@@ -1,5 +1,6 @@
 #include "app/AnalysisScreen.h"
 
+#include "app/AnalysisCharts.h"
 #include "app/GridView.h"
 #include "app/PictureButton.h"
 #include "app/TextFit.h"
@@ -78,25 +79,27 @@ AnalysisScreen::AnalysisScreen(SharedState& state, QWidget* parent)
         Picture1[size_t(i)]->setGeometry(
             TwipsRect(100 + (i - 1) * (ButtonWidth + 100), 100, ButtonWidth, ButtonHeight, this));
     }
-    const std::array<QString, 3> outputCaptions = {QString(), QStringLiteral("エクセル出力"),
-                                                   QStringLiteral("CSV出力")};
-    const std::array<Action, 3> outputActions = {Action::None, Action::Workbook, Action::Csv};
-    for (int i = 1; i <= 2; ++i) {
+    const std::array<QString, 4> outputCaptions = {QString(), QStringLiteral("エクセル出力"),
+                                                   QStringLiteral("CSV出力"), QStringLiteral("グラフ")};
+    const std::array<Action, 4> outputActions = {Action::None, Action::Workbook, Action::Csv, Action::Chart};
+    const std::array<int, 4> outputIcons = {0, int(QStyle::SP_DialogSaveButton), int(QStyle::SP_DialogSaveButton),
+                                            int(QStyle::SP_FileDialogContentsView)};
+    for (int i = 1; i <= 3; ++i) {
         Picture4[size_t(i)] = MakeButton(this, QStringLiteral("4"), i, outputCaptions[size_t(i)],
-                                         int(QStyle::SP_DialogSaveButton), Image4[size_t(i)],
+                                         outputIcons[size_t(i)], Image4[size_t(i)],
                                          Label4[size_t(i)], {outputActions[size_t(i)], i});
         Picture4[size_t(i)]->setGeometry(TwipsRect(100 + (i + 1) * (ButtonWidth + 100) + 200, 100,
                                                    ButtonWidth, ButtonHeight, this));
     }
     Command1 = new QPushButton(QStringLiteral("Colへ連番"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(TwipsRect(100 + 4 * (ButtonWidth + 100) + 400, 100, 1400, ButtonHeight, this));
+    Command1->setGeometry(TwipsRect(100 + 5 * (ButtonWidth + 100) + 400, 100, 1400, ButtonHeight, this));
     Command1->hide();
     connect(Command1, &QPushButton::clicked, this, [this] { ShowColumnNumbers(state_, analysis_); });
 
     Text1 = new QLabel(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(TwipsRect(100 + 5 * (ButtonWidth + 100) + 200, 100, 6000, ButtonHeight, this));
+    Text1->setGeometry(TwipsRect(100 + 6 * (ButtonWidth + 100) + 200, 100, 6000, ButtonHeight, this));
     Text1->setStyleSheet(QStringLiteral("background-color: %1; color: black; border: 1px solid gray;")
                              .arg(ColourName(NoticeBack)));
     Text1->hide();
@@ -217,7 +220,9 @@ AnalysisScreen::AnalysisScreen(SharedState& state, QWidget* parent)
 }
 
 AnalysisScreen::~AnalysisScreen() {
-    // The grids live in analysis_, which goes before the views do.
+    // The grids live in analysis_, which goes before the views do; the
+    // chart window reads it too.
+    delete Charts;
     delete VSFlexGrid1;
     delete Frame6;
 }
@@ -258,8 +263,8 @@ void AnalysisScreen::PaintCaptions(QLabel* highlighted) {
     for (int i = 1; i <= 2; ++i) {
         paint(Label1[size_t(i)]);
         paint(Label2[size_t(i)]);
-        paint(Label4[size_t(i)]);
     }
+    for (int i = 1; i <= 3; ++i) paint(Label4[size_t(i)]);
     paint(Label3);
 }
 
@@ -274,6 +279,7 @@ void AnalysisScreen::Hover(const Target& target) {
     case Action::ResultsBack: caption = Label3; break;
     case Action::Workbook: caption = Label4[1]; help = WorkbookOutputHelp; break;
     case Action::Csv: caption = Label4[2]; help = CsvOutputHelp; break;
+    case Action::Chart: caption = Label4[3]; help = ChartButtonHelp; break;
     case Action::KeywordList: help = KeywordListHelp(target.index); break;
     case Action::SelectionList: help = SelectionListHelp; break;
     case Action::ConditionsList: help = ConditionsListHelp; break;
@@ -291,6 +297,7 @@ void AnalysisScreen::Click(const Target& target) {
         LoadAnalysisGrid(state_, analysis_);
         analysis_.Frame6Visible = false;
         SyncFrames();
+        RefreshCharts();
         break;
     case Action::Conditions:
         Frame2->hide();
@@ -304,6 +311,7 @@ void AnalysisScreen::Click(const Target& target) {
     case Action::Aggregate:
         AggregateByKeywords(state_, analysis_);
         ShowResults();
+        RefreshCharts();
         break;
     case Action::Back:
         analysis_.Frame2Visible = false;
@@ -318,6 +326,7 @@ void AnalysisScreen::Click(const Target& target) {
         break;
     case Action::Workbook: エクセル出力起動(state_, analysis_); break;
     case Action::Csv: DB解析CSV出力(state_, analysis_); break;
+    case Action::Chart: OpenCharts(); break;
     default: break;
     }
 }
@@ -493,6 +502,18 @@ void AnalysisScreen::ShowResults() {
     SyncFrames();
 }
 
+void AnalysisScreen::OpenCharts() {
+    if (!Charts) Charts = new AnalysisCharts(state_, analysis_, this);
+    else Charts->Refresh();
+    Charts->show();
+    Charts->raise();
+    Charts->activateWindow();
+}
+
+void AnalysisScreen::RefreshCharts() {
+    if (Charts && Charts->isVisible()) Guarded(state_, ChartOutputLabel, [&] { Charts->Refresh(); });
+}
+
 void AnalysisScreen::SyncFrames() {
     Frame2->setVisible(analysis_.Frame2Visible);
     Frame6->setVisible(analysis_.Frame6Visible);
@@ -507,6 +528,7 @@ void AnalysisScreen::PrepareToShow() {
     FillLists();
     SyncFrames();
     MakeCurrent(analysis_.CurrentCategory, true);
+    RefreshCharts();
 }
 
 void AnalysisScreen::RebuildAnalysisLists() {
@@ -515,6 +537,7 @@ void AnalysisScreen::RebuildAnalysisLists() {
     FillLists();
     SyncFrames();
     PaintCurrentList();
+    RefreshCharts();
 }
 
 void AnalysisScreen::ApplyHighContrast() {
@@ -529,6 +552,7 @@ void AnalysisScreen::ApplyHighContrast() {
     for (int i = 1; i <= 3; ++i)
         Label6[size_t(i)]->setStyleSheet(QStringLiteral("color: %1;").arg(hintColour));
     PaintCurrentList();
+    RefreshCharts();
 }
 
 void AnalysisScreen::SetDeveloperPanelVisible(bool visible) { Command1->setVisible(visible); }

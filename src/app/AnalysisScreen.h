@@ -25,6 +25,7 @@ class QPushButton;
 
 namespace harumoa {
 
+class AnalysisCharts;
 class GridView;
 struct SharedState;
 
@@ -51,9 +52,9 @@ public:
     std::array<QFrame*, 3> Picture1{};  // 再表示, 集計条件
     std::array<QLabel*, 3> Image1{};
     std::array<QLabel*, 3> Label1{};
-    std::array<QFrame*, 3> Picture4{};  // エクセル出力, CSV出力
-    std::array<QLabel*, 3> Image4{};
-    std::array<QLabel*, 3> Label4{};
+    std::array<QFrame*, 4> Picture4{};  // エクセル出力, CSV出力, グラフ
+    std::array<QLabel*, 4> Image4{};
+    std::array<QLabel*, 4> Label4{};
     GridView* VSFlexGrid1 = nullptr;  // the base grid
 
     QFrame* Frame2 = nullptr;  // the keyword lists
@@ -74,6 +75,7 @@ public:
     QLabel* Label3 = nullptr;
 
     QLabel* Text1 = nullptr;         // the notice box
+    AnalysisCharts* Charts = nullptr;  // the chart window, made at the first グラフ
     QPushButton* Command1 = nullptr; // Colへ連番 (developer panel)
 
 protected:
@@ -84,7 +86,7 @@ protected:
 
 private:
     enum class Action {
-        None, Reload, Conditions, Aggregate, Back, ResultsBack, Workbook, Csv,
+        None, Reload, Conditions, Aggregate, Back, ResultsBack, Workbook, Csv, Chart,
         KeywordList, SelectionList, ConditionsList, KeywordFrame, ResultsFrame
     };
     struct Target {
@@ -110,6 +112,9 @@ private:
     void ToggleItem(int category, int row);
     void OnSelectionChosen(QListWidgetItem* item);
     void ShowResults();
+    void OpenCharts();
+    // The open chart window follows the rows shown.
+    void RefreshCharts();
     void SyncFrames();
     void Layout();
 

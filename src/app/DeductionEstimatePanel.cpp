@@ -1,9 +1,12 @@
 #include "DeductionEstimatePanel.h"
 
+#include "InkAndPaper.h"
+
 #include "common/SharedState.h"
 #include "common/ValueHelpers.h"
 #include "transfer/SummaryCommand.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,7 +102,28 @@ void DeductionEstimatePanel::ShowYear(const Grid& transferGrid, int year) {
         item->setCheckState(ticked.contains(content) ? Qt::Checked : Qt::Unchecked);
     }
     filling_ = false;
+    ApplyHighContrast();
     Recompute();
+}
+
+void DeductionEstimatePanel::ApplyHighContrast() {
+    if (!state_.IsHighContrast()) {
+        setPalette(QApplication::palette());
+        setStyleSheet(QString());
+        return;
+    }
+    const QString ink = QColor::fromRgb(state_.InkColour).name();
+    const QString paper = QColor::fromRgb(state_.PaperColour).name();
+    setPalette(InkAndPaperPalette(state_.InkColour, state_.PaperColour));
+    setAutoFillBackground(true);
+    // Boxes and the list framed in paper, so each stands out on the ink.
+    setStyleSheet(QStringLiteral("#DeductionEstimatePanel { background: %1; }"
+                                 " #DeductionEstimatePanel QLabel { color: %2; background: %1; }"
+                                 " #DeductionEstimatePanel QLineEdit, #SelfMedicationList"
+                                 " { color: %2; background: %1; border: 1px solid %2; }"
+                                 " #SelfMedicationList::item:selected { color: %1; background: %2; }")
+                      .arg(ink, paper) +
+                  TickBoxCss(QStringLiteral("#SelfMedicationList"), state_.InkColour, state_.PaperColour));
 }
 
 void DeductionEstimatePanel::SaveIncomes() {

@@ -33,6 +33,8 @@ public:
     void ShowYear(const Grid& transferGrid, int year);
 
     const DeductionEstimate& Estimate() const { return estimate_; }
+    // Ink and paper (HighContrast "ON") or the ordinary colours.
+    void ApplyHighContrast();
 
     QLineEdit* TotalIncomeBox = nullptr;    // 総所得金額等
     QLineEdit* TaxableIncomeBox = nullptr;  // 課税される所得金額

@@ -362,6 +362,7 @@ void TransferScreen::ApplyHighContrast() {
         grid.SetForeColour(Rgb(0, 0, 0));
         setStyleSheet(QString());
     }
+    if (EstimatePanel) EstimatePanel->ApplyHighContrast();
 }
 
 void TransferScreen::Refresh() {
@@ -403,6 +404,9 @@ void TransferScreen::Refresh() {
     Text2->setText(view_.Text2);
     Text2->setVisible(view_.Text2Visible);
     if (view_.Text2Visible) Text2->raise();
+    // An open estimate follows the year and the rows the screen now holds.
+    if (EstimatePanel && EstimatePanel->isVisible())
+        Guarded(state_, EstimatePanelLabel, [&] { EstimatePanel->ShowYear(view_.VSFlexGrid1, EstimateYear()); });
     refreshing_ = false;
 }
 

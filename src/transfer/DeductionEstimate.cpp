@@ -89,6 +89,11 @@ int IncomeTaxRatePercent(int year, qint64 taxableIncome) {
 
 bool HasReconstructionSurtax(int year) { return year >= SurtaxFirstYear && year <= SurtaxLastYear; }
 
+qint64 DeductionThreshold(std::optional<qint64> totalIncome) {
+    if (!totalIncome) return MedicalThresholdCeiling;
+    return std::min(MedicalThresholdCeiling, std::max<qint64>(0, *totalIncome) * 5 / 100);
+}
+
 DeductionEstimate EstimateDeduction(int year, const std::vector<EstimatePayment>& payments,
                                     const QStringList& selfMedicationKeywords,
                                     std::optional<qint64> totalIncome,
@@ -116,7 +121,7 @@ DeductionEstimate EstimateDeduction(int year, const std::vector<EstimatePayment>
     }
     estimate.Net = estimate.Paid - estimate.Reimbursed;
 
-    if (totalIncome) estimate.Threshold = std::min(MedicalThresholdCeiling, std::max<qint64>(0, *totalIncome) * 5 / 100);
+    estimate.Threshold = DeductionThreshold(totalIncome);
     estimate.ToThreshold = std::max<qint64>(0, estimate.Threshold - estimate.Net);
     estimate.MedicalDeduction = Clamp(estimate.Net - estimate.Threshold, 0, MedicalDeductionCap);
 
@@ -147,10 +152,18 @@ DeductionEstimate EstimateDeduction(int year, const std::vector<EstimatePayment>
 
 QStringList EstimateAdvice(const DeductionEstimate& e, bool totalIncomeKnown) {
     QStringList lines;
-    if (e.MedicalDeduction > 0)
+    // The deduction is what the net expenses exceed the threshold by: below
+    // it the yen still to go, exactly at it nothing yet (the next yen paid is
+    // the first one deducted), above it the deduction.
+    const QString threshold = FormatYen(double(e.Threshold));
+    if (e.Net < e.Threshold) {
+        lines.append(QStringLiteral("あと %1 で控除の対象").arg(FormatYen(double(e.ToThreshold))));
+        lines.append(QStringLiteral("足切り額 %1 を超えて支払った分が控除されます。").arg(threshold));
+    } else if (e.MedicalDeduction == 0) {
+        lines.append(QStringLiteral("足切り額 %1 に届きました。これより多く支払った分が控除されます。").arg(threshold));
+    } else {
         lines.append(QStringLiteral("医療費控除の見込み額は %1 です。").arg(FormatYen(double(e.MedicalDeduction))));
-    else
-        lines.append(QStringLiteral("あと %1 で控除の対象").arg(FormatYen(double(std::max<qint64>(e.ToThreshold, 1)))));
+    }
     if (!totalIncomeKnown)
         lines.append(QStringLiteral("総所得金額等が 200万円 未満なら、入力すると足切り額が下がります（所得の 5 %）。"));
     if (e.SelfMedicationApplies) {

@@ -82,6 +82,10 @@ struct DeductionEstimate {
     std::array<qint64, 12> NetPerMonth{};
 };
 
+// The threshold of the 医療費控除: 5 % of 総所得金額等 when that is less than
+// 10万円, else (and when the income is not known) 10万円.
+qint64 DeductionThreshold(std::optional<qint64> totalIncome);
+
 // The estimate of `year` over the payments (those of other years are left
 // out). The threshold is 5 % of totalIncome when that is less than 10万円,
 // else 10万円; a payment counts toward the self-medication purchases when its
@@ -91,9 +95,11 @@ DeductionEstimate EstimateDeduction(int year, const std::vector<EstimatePayment>
                                     std::optional<qint64> totalIncome,
                                     std::optional<qint64> taxableIncome);
 
-// The estimate in plain Japanese, one sentence a line: the threshold still
-// to go ("あと 23,400円 で控除の対象") or the deduction, the self-medication
-// figure, which of the two to choose, the tax saved, and EstimateNote last.
+// The estimate in plain Japanese, one sentence a line: below the threshold
+// the yen still to go ("あと 23,400円 で控除の対象") and what counts, exactly
+// at it that only what is paid beyond counts (the deduction is still 0),
+// above it the deduction; then the self-medication figure, which of the two
+// to choose, the tax saved, and EstimateNote last.
 QStringList EstimateAdvice(const DeductionEstimate& estimate, bool totalIncomeKnown);
 inline const QString EstimateNote =
     QStringLiteral("これは見積りです。税務上の助言ではありません。正確な金額は申告の際に確かめてください。");

@@ -3,6 +3,7 @@
 // keys, the aggregation with its results frame and zero notice, the header
 // sort, the frames' dragging, the outputs and the help sentences.
 
+#include "AnalysisCharts.h"
 #include "AnalysisScreen.h"
 #include "GridView.h"
 #include "analysis/KeywordAggregation.h"
@@ -13,6 +14,10 @@
 #include "TestFolders.h"
 
 #include <QApplication>
+#include <QChartView>
+#include <QComboBox>
+#include <QImage>
+#include <QSvgRenderer>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -82,6 +87,8 @@ private slots:
     void helpSentencesAndCaptionColours();
     void conditionsButtonRebuildsLists();
     void developerButtonAndHighContrast();
+    void chartsFollowTheResultAndChosenYear();
+    void chartsSavedAsPngAndSvg();
 
 private:
     QString Data() const { return home_->Path() + QStringLiteral("DataCabinet/"); }
@@ -392,6 +399,79 @@ void AnalysisScreenTest::developerButtonAndHighContrast() {
     const int current = screen_->Analysis().CurrentCategory;
     QCOMPARE(screen_->Label5[size_t(current)]->property("backColour").toUInt(), Rgb(0, 0, 255));
     QCOMPARE(screen_->Label5[size_t(current % 6 + 1)]->property("backColour").toUInt(), Rgb(0, 0, 0));
+}
+
+// The グラフ button opens the chart window over the rows shown; a new result
+// redraws it, a chosen year takes that year's rows whatever the result.
+void AnalysisScreenTest::chartsFollowTheResultAndChosenYear() {
+    QCOMPARE(screen_->Picture4[3]->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    MoveOver(screen_->Picture4[3]);
+    QCOMPARE(ui_->mouseHelp.last(), ChartButtonHelp);
+    ClickLabel(screen_->Label4[3]);
+    AnalysisCharts* charts = screen_->Charts;
+    QVERIFY(charts && charts->isVisible());
+    QCOMPARE(charts->Data().Paid, qint64(1230));  // the 削除 row is not in the grid
+    QCOMPARE(charts->Data().Months.size(), size_t(15));  // 2020/04 to 2021/06
+    QCOMPARE(charts->HeadingLabel->text(), QStringLiteral("表示中の行　支払った医療費 1,230円"));
+    QStringList sources;
+    for (int i = 0; i < charts->SourceBox->count(); ++i) sources << charts->SourceBox->itemText(i);
+    QCOMPARE(sources, (QStringList{"表示中の行", "2020年", "2021年"}));
+
+    ClickItem(screen_->List1[2], 1);  // 鈴木
+    ClickLabel(screen_->Label2[1]);
+    QCOMPARE(charts->Data().People, (std::vector<NamedTotal>{{"鈴木", 200}}));
+    QCOMPARE(charts->Data().Facilities, (std::vector<NamedTotal>{{"青空薬局", 200}}));
+    QCOMPARE(charts->Data().Months.size(), size_t(1));
+
+    charts->SourceBox->setCurrentIndex(2);  // 2021年
+    QCOMPARE(charts->Data().Year, 2021);
+    QCOMPARE(charts->Data().Paid, qint64(230));
+    QCOMPARE(charts->Data().Months.size(), size_t(12));
+    // A new result keeps the year chosen.
+    ClickLabel(screen_->Label1[1]);  // 再表示
+    QCOMPARE(charts->SourceBox->currentText(), QStringLiteral("2021年"));
+    QCOMPARE(charts->Data().Paid, qint64(230));
+
+    // Every control is reached by Tab and named for a screen reader.
+    for (QWidget* control : std::initializer_list<QWidget*>{charts->SourceBox, charts->SaveButton, charts->CloseButton}) {
+        QCOMPARE(control->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+        QVERIFY(!control->accessibleName().isEmpty());
+    }
+    for (QChartView* view : charts->Views) QVERIFY(!view->accessibleName().isEmpty());
+    // Tab goes from the list to the save and close buttons, then the charts.
+    QList<QWidget*> order;
+    for (QWidget* w = charts->SourceBox->nextInFocusChain(); w != charts->SourceBox; w = w->nextInFocusChain())
+        if (w->window() == charts && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(charts)) order << w;
+    QCOMPARE(order.mid(0, 3), (QList<QWidget*>{charts->SaveButton, charts->CloseButton, charts->Views[0]}));
+}
+
+void AnalysisScreenTest::chartsSavedAsPngAndSvg() {
+    ClickLabel(screen_->Label4[3]);
+    AnalysisCharts* charts = screen_->Charts;
+    QVERIFY(QTest::qWaitForWindowExposed(charts));
+    ui_->Answer({MessageAnswer::Yes, MessageAnswer::No});
+    QTest::keyClick(charts->SaveButton, Qt::Key_Space);
+    const QString folder = home_->Path() + QStringLiteral("DB解析出力/グラフ/");
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             (QStringList{"DB解析グラフ_2024_06_01_001.png", "DB解析グラフ_2024_06_01_001.svg"}));
+    QVERIFY(ui_->LastMessage().text.contains(folder + "DB解析グラフ_2024_06_01_001.svg"));
+    QVERIFY(ui_->openings.empty());  // the folder was not asked for
+
+    const QImage png(folder + "DB解析グラフ_2024_06_01_001.png", "PNG");
+    QVERIFY(!png.isNull());
+    QCOMPARE(png.size(), QSize(2 * charts->Views[0]->viewport()->width(), 40 + 2 * charts->Views[0]->viewport()->height()));
+    // A picture, not an empty page: the bars' colours are in it.
+    QHash<QRgb, int> colours;
+    for (int y = 0; y < png.height(); y += 3)
+        for (int x = 0; x < png.width(); x += 3) ++colours[png.pixel(x, y)];
+    QVERIFY(colours.size() > 20);
+
+    const QByteArray svg = ReadFileBytes(folder + "DB解析グラフ_2024_06_01_001.svg");
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    // Lines and texts, so the picture scales: the titles are text in it.
+    QVERIFY(svg.contains(QStringLiteral(">中央病院</text>").toUtf8()));
+    QVERIFY(svg.contains(QStringLiteral(">交通費</text>").toUtf8()));
 }
 
 QTEST_MAIN(AnalysisScreenTest)

@@ -2,7 +2,10 @@
 // contrast of every visible text measured on the drawn pixels (WCAG AA asks
 // for at least 4.5:1). The marks of state stay visible without colour.
 
+#include "AnalysisCharts.h"
+#include "AnalysisScreen.h"
 #include "AppointmentCalendarWindow.h"
+#include "DeductionEstimatePanel.h"
 #include "DataEntryScreen.h"
 #include "FakeUi.h"
 #include "GridView.h"
@@ -12,10 +15,14 @@
 #include "SingleInstance.h"
 #include "StartUp.h"
 #include "TestFolders.h"
+#include "TransferScreen.h"
 #include "VisitScreen.h"
 #include "common/SharedState.h"
 
+#include <QAbstractAxis>
 #include <QAbstractButton>
+#include <QChart>
+#include <QChartView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,6 +205,7 @@ private slots:
     void everyScreenHasReadableTexts_data();
     void everyScreenHasReadableTexts();
     void windowsAndMessageBoxesHaveReadableTexts();
+    void estimatePanelAndChartsInInkAndPaper();
 };
 
 void HighContrastTest::measuringTellsLowFromHighContrast() {
@@ -271,6 +279,44 @@ void HighContrastTest::windowsAndMessageBoxesHaveReadableTexts() {
     ui.Message(QStringLiteral("データを削除します。\r実行しますか?"), MessageIcon::Question, MessageButtons::YesNo,
                QStringLiteral("Harumoa"));
     QVERIFY2(low.isEmpty(), qPrintable(low.join('\n')));
+}
+
+// The estimate panel and the chart window, opened from their screens, take
+// ink and paper: their texts readable, the charts drawn on ink with paper
+// lines, the categories told apart by hatching.
+void HighContrastTest::estimatePanelAndChartsInInkAndPaper() {
+    Program p(true);
+    p.window.ShowScreen(3);
+    auto* transfer = static_cast<TransferScreen*>(p.window.Screen(3));
+    QTest::mouseClick(transfer->EstimateButton, Qt::LeftButton);
+    DeductionEstimatePanel* panel = transfer->EstimatePanel;
+    QVERIFY(panel && QTest::qWaitForWindowExposed(panel));
+    QStringList low = LowContrastTexts(panel);
+    QVERIFY2(low.isEmpty(), qPrintable(low.join('\n')));
+    panel->hide();
+
+    p.window.ShowScreen(5);
+    auto* analysis = static_cast<AnalysisScreen*>(p.window.Screen(5));
+    QTest::mouseClick(analysis->Label4[3], Qt::LeftButton, {}, QPoint(3, 3));
+    AnalysisCharts* charts = analysis->Charts;
+    QVERIFY(charts && QTest::qWaitForWindowExposed(charts));
+    low = LowContrastTexts(charts);
+    QVERIFY2(low.isEmpty(), qPrintable(low.join('\n')));
+    const QColor ink = QColor::fromRgb(p.state.InkColour);
+    const QColor paper = QColor::fromRgb(p.state.PaperColour);
+    for (QChartView* view : charts->Views) {
+        QChart* chart = view->chart();
+        QCOMPARE(chart->backgroundBrush().color(), ink);
+        QCOMPARE(chart->titleBrush().color(), paper);
+        for (QAbstractAxis* axis : chart->axes()) QCOMPARE(axis->labelsColor(), paper);
+    }
+    // The drawn chart: mostly ink, with paper lines and texts on it.
+    const QImage drawn = charts->Views[0]->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < drawn.height(); y += 2)
+        for (int x = 0; x < drawn.width(); x += 2) ++counts[drawn.pixel(x, y) | 0xff000000u];
+    QVERIFY(counts.value(ink.rgb()) > drawn.width() * drawn.height() / 8);
+    QVERIFY(counts.value(paper.rgb()) > 0);
 }
 
 QTEST_MAIN(HighContrastTest)

@@ -55,6 +55,7 @@ class EstimatePanelTest : public QObject {
 private slots:
     void figuresFollowIncomesAndTicks();
     void sampleHouseholdEqualsTheEstimate();
+    void openPanelFollowsYearAndSearch();
 };
 
 void EstimatePanelTest::figuresFollowIncomesAndTicks() {
@@ -123,6 +124,34 @@ void EstimatePanelTest::sampleHouseholdEqualsTheEstimate() {
     QCOMPARE(panel->Estimate().PerPerson.size(), expected.PerPerson.size());
     QVERIFY(panel->FiguresLabel->text().contains(
         QStringLiteral("医療費控除額　") + FormatYen(double(expected.MedicalDeduction))));
+}
+
+// The year list and the search buttons change what the screen holds; an
+// open panel shows the estimate of what it now holds, a closed one waits.
+void EstimatePanelTest::openPanelFollowsYearAndSearch() {
+    ScreenFixture f({Payment("2024/03/01", "高野　誠", 1, 60000), Payment("2023/03/01", "高野　誠", 3, 500000)});
+    f.PickYear(QStringLiteral("2024"));
+    DeductionEstimatePanel* panel = f.Open();
+    QCOMPARE(panel->Estimate().Paid, qint64(60000));
+
+    f.PickYear(QStringLiteral("2023"));
+    QCOMPARE(panel->windowTitle(), QStringLiteral("2023年の控除の見積り"));
+    QCOMPARE(panel->Estimate().Paid, qint64(500000));
+    QCOMPARE(panel->AdviceLabel->text().split(u'\n').first(), QStringLiteral("医療費控除の見込み額は 400,000円 です。"));
+
+    // 再表示 shows every year: the estimate goes back to the display year.
+    f.state.DisplayYear = 2024;
+    QTest::mouseClick(f.screen.Label1[3], Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(f.screen.Transfer().Combo1Text, AllYears);
+    QCOMPARE(panel->Estimate().Year, 2024);
+    QCOMPARE(panel->Estimate().Paid, qint64(60000));
+
+    panel->hide();
+    f.PickYear(QStringLiteral("2023"));
+    QCOMPARE(panel->Estimate().Year, 2024);
+    // Opened again it shows the year picked.
+    f.Open();
+    QCOMPARE(panel->Estimate().Year, 2023);
 }
 
 QTEST_MAIN(EstimatePanelTest)

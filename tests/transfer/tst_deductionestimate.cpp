@@ -34,6 +34,8 @@ private slots:
     void estimate();
     void perPersonAndMonthAndOtherYears();
     void advice();
+    void adviceAroundTheThreshold_data();
+    void adviceAroundTheThreshold();
     void bracketTable_data();
     void bracketTable();
     void paymentsFromTransferGrid();
@@ -173,6 +175,45 @@ void DeductionEstimateTest::advice() {
         EstimateDeduction(2016, {Pay("2016/02/01 150000 0")}, keywords, 3000000, std::nullopt), true);
     QCOMPARE(old.first(), QStringLiteral("医療費控除の見込み額は 50,000円 です。"));
     QVERIFY(old.contains(QStringLiteral("2016年はセルフメディケーション税制の対象外です。")));
+}
+
+// One yen below, at and above the threshold (10万円, and 5 % of an income
+// of 1,000,000円): the deduction starts only with the yen beyond it.
+void DeductionEstimateTest::adviceAroundTheThreshold_data() {
+    QTest::addColumn<qint64>("net");
+    QTest::addColumn<qint64>("income");
+    QTest::addColumn<qint64>("deduction");
+    QTest::addColumn<QStringList>("first");
+    const QString beyond = QStringLiteral("足切り額 %1 を超えて支払った分が控除されます。");
+    const QString reached = QStringLiteral("足切り額 %1 に届きました。これより多く支払った分が控除されます。");
+    QTest::newRow("one yen below") << qint64(99'999) << qint64(-1) << qint64(0)
+                                   << QStringList{"あと 1円 で控除の対象", beyond.arg("100,000円")};
+    QTest::newRow("at") << qint64(100'000) << qint64(-1) << qint64(0) << QStringList{reached.arg("100,000円")};
+    QTest::newRow("one yen above") << qint64(100'001) << qint64(-1) << qint64(1)
+                                   << QStringList{"医療費控除の見込み額は 1円 です。"};
+    QTest::newRow("5 % below") << qint64(49'000) << qint64(1'000'000) << qint64(0)
+                               << QStringList{"あと 1,000円 で控除の対象", beyond.arg("50,000円")};
+    QTest::newRow("5 % at") << qint64(50'000) << qint64(1'000'000) << qint64(0) << QStringList{reached.arg("50,000円")};
+    QTest::newRow("far below") << qint64(1000) << qint64(-1) << qint64(0)
+                               << QStringList{"あと 99,000円 で控除の対象", beyond.arg("100,000円")};
+}
+
+void DeductionEstimateTest::adviceAroundTheThreshold() {
+    QFETCH(qint64, net);
+    QFETCH(qint64, income);
+    QFETCH(qint64, deduction);
+    QFETCH(QStringList, first);
+    // Two payments, so the net is a sum and a reimbursement is taken off.
+    const DeductionEstimate e = EstimateDeduction(
+        2024, {Pay(QStringLiteral("2024/01/10 %1 1000").arg(net)), Pay(QStringLiteral("2024/03/01 1000 0"))}, {},
+        Amount(income), std::nullopt);
+    QCOMPARE(e.Net, net);
+    QCOMPARE(e.MedicalDeduction, deduction);
+    QCOMPARE(e.ToThreshold, std::max<qint64>(0, e.Threshold - net));
+    const QStringList lines = EstimateAdvice(e, income >= 0);
+    QCOMPARE(lines.mid(0, first.size()), first);
+    // Only a deduction above 0 is ever announced.
+    QCOMPARE(lines.join(u'\n').contains(QStringLiteral("医療費控除の見込み額")), deduction > 0);
 }
 
 void DeductionEstimateTest::bracketTable_data() {
