@@ -77,14 +77,15 @@ void FindDates(const QRegularExpression& pattern, const QString& line, std::vect
     }
 }
 
-// The first date on a half-width line. The 年月日 form ends with 日, so it
-// is read with every blank removed (OCR spaces out 令 和 8 年); the forms
+// The first date on a half-width line. The 年月日 form is read with every
+// blank removed (OCR spaces out 令 和 8 年) and without its 日, which OCR
+// misreads more than the rest (昌, 目); the forms
 // with / . - are read keeping the blank between two digits, which parts the
 // day from a time after it (2026/07/24 10:15).
 std::optional<QDate> FirstDateOn(const QString& line) {
     static const QString era = QStringLiteral("(?<era>令和|平成|(?<![A-Za-z])[RH])?");
     static const QRegularExpression kanjiForm(
-        era + QStringLiteral("(?<year>元|(?<!\\d)\\d{1,4})年(?<month>\\d{1,2})月(?<day>\\d{1,2})日"));
+        era + QStringLiteral("(?<year>元|(?<!\\d)\\d{1,4})年(?<month>\\d{1,2})月(?<day>\\d{1,2})(?!\\d)"));
     static const QRegularExpression markForm(
         era + QStringLiteral("(?<year>(?<!\\d)\\d{1,4})(?<mark>[./-])(?<month>\\d{1,2})\\k<mark>"
                              "(?<day>\\d{1,2})(?![0-9./-])"));
