@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -17,6 +18,8 @@
 namespace harumoa {
 
 namespace {
+
+constexpr int NoticeMilliseconds = 6000;
 
 const QString ImageFilter =
     QStringLiteral("領収書の画像 (*.jpg *.jpeg *.png *.tif *.tiff *.bmp *.webp *.JPG *.JPEG *.PNG)");
@@ -111,7 +114,13 @@ void ReceiptReadingController::ShowResult() {
         screen_->Refresh();
         MarkProposed(filled);
     });
-    state_.ui.ShowMouseHelp(filled.isEmpty() ? NoProposalNotice : ProposalsMadeNotice);
+    // The notice box tells what happened without a box to close; it goes
+    // away after a while unless another notice took its place.
+    const QString notice = filled.isEmpty() ? NoProposalNotice : ProposalsMadeNotice;
+    state_.ui.ShowNotice(notice, -1);
+    QTimer::singleShot(NoticeMilliseconds, screen_, [screen = screen_, notice] {
+        if (screen && screen->NoticeBox() && screen->NoticeBox()->text() == notice) screen->ShowNotice(notice, false);
+    });
     emit readingFinished(filled);
 }
 
