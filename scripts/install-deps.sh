@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libxlsxwriter-dev libzip-dev libpugixml-dev
+  libtesseract-dev tesseract-ocr-jpn
   fonts-noto-cjk
   xvfb xauth
   python3 python3-openpyxl
