@@ -36,7 +36,9 @@ bool ProposeFacility(SharedState& state, EntryControls& controls, int row, QList
     if (entry.FacilityKind != kind) return false;
     for (int i = EntryState::FacilityKindInput; i <= EntryState::Address; ++i) {
         entry.Text1[size_t(i)] = grid.TextMatrix(row, i - 3);
-        filled.append(i);
+        // An empty field (no doctor listed) is emptied as a pick empties
+        // it, but there is nothing in it to check.
+        if (!entry.Text1[size_t(i)].isEmpty()) filled.append(i);
     }
     entry.Text1[EntryState::TransportCost] = FormatThousands(grid.TextMatrix(row, FareColumn));
     if (!entry.Text1[EntryState::TransportCost].isEmpty()) filled.append(EntryState::TransportCost);

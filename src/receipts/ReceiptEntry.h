@@ -36,7 +36,7 @@ QStringList FacilityNames(const Grid& facilities);
 // as a pick from the facility list (its kind chosen first when it differs,
 // then inputs 4–8 and its fare into 支払その他交通費); the amount into the
 // amount input of the facility kind (支払医療費 for 医療機関). The total is
-// computed again. Returns the inputs filled, each painted
+// computed again. Returns the inputs filled with a text, each painted
 // ProposedInputColour (except in high contrast, where colours are the
 // screen's own); an input without a proposal keeps its text.
 QList<int> ProposeIntoEntry(SharedState& state, EntryControls& controls, const ReceiptProposals& proposals);

@@ -120,7 +120,7 @@ private slots:
 
         const QList<int> filled = finished.front().front().value<QList<int>>();
         QCOMPARE(filled, (QList<int>{E::PaymentDate, E::FacilityKindInput, E::FacilityName, E::Department,
-                                     E::Doctor, E::Address, E::MedicalCost, E::TransportCost}));
+                                     E::Address, E::MedicalCost, E::TransportCost}));
         QCOMPARE(f.Text(E::PaymentDate), QStringLiteral("2026/07/24"));
         QCOMPARE(f.Text(E::FacilityName), QStringLiteral("さくら内科クリニック"));
         QCOMPARE(f.Text(E::Department), QStringLiteral("内科"));
