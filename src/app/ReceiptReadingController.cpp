@@ -58,6 +58,8 @@ QPushButton* ReceiptReadingController::CreateReadButton(QWidget* parent) {
 
 bool ReceiptReadingController::IsReading() const { return watcher_.isRunning(); }
 
+QProgressDialog* ReceiptReadingController::ProgressDialog() const { return progress_.data(); }
+
 void ReceiptReadingController::readReceipt(const QString& imagePath) {
     if (IsReading() || !screen_) return;
     // The facility list is taken here, on the interface thread; the worker
@@ -75,11 +77,12 @@ void ReceiptReadingController::readReceipt(const QString& imagePath) {
     progress_->setValue(0);
     const std::shared_ptr<ReceiptReadingControl> control = control_;
     connect(progress_, &QProgressDialog::canceled, this, [control] { control->cancel = true; });
-    progressPoll_ = new QTimer(progress_);
-    progressPoll_->setInterval(100);
-    connect(progressPoll_, &QTimer::timeout, progress_,
-            [this, control] { progress_->setValue(std::min(99, control->progress.load())); });
-    progressPoll_->start();
+    // Tesseract reports on its own thread; the dialog asks for the figure.
+    auto* poll = new QTimer(progress_);
+    poll->setInterval(100);
+    QProgressDialog* dialog = progress_;
+    connect(poll, &QTimer::timeout, dialog, [dialog, control] { dialog->setValue(std::min(99, control->progress.load())); });
+    poll->start();
     progress_->show();
 
     watcher_.setFuture(QtConcurrent::run([imagePath, facilities, control] {
@@ -93,9 +96,9 @@ void ReceiptReadingController::readReceipt(const QString& imagePath) {
 void ReceiptReadingController::ShowResult() {
     const ReceiptReading reading = watcher_.result();
     if (progress_) {
-        progress_->deleteLater();
         progress_->hide();
-        progress_ = nullptr;
+        progress_->deleteLater();
+        progress_.clear();
     }
     control_.reset();
     QList<int> filled;

@@ -18,7 +18,6 @@
 class QLineEdit;
 class QProgressDialog;
 class QPushButton;
-class QTimer;
 class QWidget;
 
 namespace harumoa {
@@ -45,7 +44,8 @@ public:
     QPushButton* CreateReadButton(QWidget* parent);
 
     bool IsReading() const;
-    QProgressDialog* ProgressDialog() const { return progress_; }
+    // The progress dialog while a reading runs, else null.
+    QProgressDialog* ProgressDialog() const;
 
 public slots:
     // Reads the image and proposes its date, amount and facility in the
@@ -66,8 +66,8 @@ private:
     QPointer<DataEntryScreen> screen_;
     std::shared_ptr<ReceiptReadingControl> control_;
     QFutureWatcher<ReceiptReading> watcher_;
-    QProgressDialog* progress_ = nullptr;
-    QTimer* progressPoll_ = nullptr;
+    // Owned by the screen's window, so it may go before the reading ends.
+    QPointer<QProgressDialog> progress_;
     QString lastFolder_;
     // The inputs' connections that drop the mark when their text changes.
     QList<QMetaObject::Connection> proposalWatches_;
