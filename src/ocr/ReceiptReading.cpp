@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QTransform>
 #include <algorithm>
 #include <memory>
@@ -63,20 +64,19 @@ QImage LoadScaledGrey(const QString& path, QString& failure) {
     return Smoothed(image.convertToFormat(QImage::Format_Grayscale8));
 }
 
-QImage Turned(const QImage& image, double degrees) {
-    QImage turned = image.transformed(QTransform().rotate(degrees), Qt::SmoothTransformation);
-    // The corners the turn uncovers become paper, not black.
-    QImage white(turned.size(), QImage::Format_Grayscale8);
-    white.fill(Qt::white);
-    turned = turned.convertToFormat(QImage::Format_ARGB32);
-    QImage result = white.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < turned.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(turned.constScanLine(y));
-        auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < turned.width(); ++x)
-            if (qAlpha(from[x]) == 255) to[x] = from[x];
-    }
-    return result.convertToFormat(QImage::Format_Grayscale8);
+QImage Turned(const QImage& grey, double degrees) {
+    const QTransform turn = QTransform().rotate(degrees);
+    const QRect bounds = turn.mapRect(grey.rect());
+    // The corners the turn uncovers are paper, not black.
+    QImage turned(bounds.size(), QImage::Format_RGB32);
+    turned.fill(Qt::white);
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(-bounds.topLeft());
+    painter.setTransform(turn, true);
+    painter.drawImage(0, 0, grey);
+    painter.end();
+    return turned.convertToFormat(QImage::Format_Grayscale8);
 }
 
 // What the progress monitor's cancel hook needs: the hook is called often

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTransform>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
