@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev
+  libtesseract-dev tesseract-ocr-jpn
   fonts-noto-cjk
   xvfb xauth
   python3 python3-openpyxl

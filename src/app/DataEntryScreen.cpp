@@ -5,6 +5,7 @@
 #include "InkAndPaper.h"
 #include "GridView.h"
 #include "QtUi.h"
+#include "ReceiptReadingController.h"
 #include "ReceiptStrip.h"
 #include "Twips.h"
 #include "common/SharedState.h"
@@ -564,6 +565,12 @@ DataEntryFrame* DataEntryScreen::BuildReceiptFrame(QWidget* parent) {
             [this](const QString& path) { Act([&] { OpenReceipt(state_, path); }); });
     connect(Receipts, &ReceiptStrip::removeRequested, this,
             [this](const QString& path) { Act([&] { RemoveShownReceipt(state_, path); }); });
+    // Reading a receipt: from a chosen image, or from a thumbnail's menu.
+    auto* reading = new ReceiptReadingController(state_, *this, this);
+    QPushButton* readButton = reading->CreateReadButton(Receipts);
+    Receipts->AddSideButton(readButton);
+    SetHelp(readButton, [] { return ReadReceiptButtonHelp; });
+    connect(Receipts, &ReceiptStrip::readRequested, reading, &ReceiptReadingController::readReceipt);
     setAcceptDrops(true);
     return ReceiptFrame;
 }
@@ -1001,6 +1008,8 @@ void DataEntryScreen::Refresh() {
                              contrast ? Css(ink) : QStringLiteral("#f7fbfc"), Css(BorderColour));
     Receipts->SetColours(Css(contrast ? paper : Rgb(0, 0, 0)), Css(contrast ? ink : Rgb(255, 255, 255)));
     SetCss(Receipts->ChooseButton, contrast ? ButtonCss(ink, paper, true) : QString());
+    if (auto* read = Receipts->findChild<QPushButton*>(QStringLiteral("ReadReceiptButton")))
+        SetCss(read, contrast ? ButtonCss(ink, paper, true) : QString());
     Receipts->ShowReceipts(ShownReceipts(state), ReceiptsArePending(state));
     for (DataEntryFrame* frame : Frame1)
         if (frame)

@@ -2,6 +2,7 @@
 
 #include "records/ReceiptArchive.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -55,7 +56,7 @@ ReceiptStrip::ReceiptStrip(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
 
-    auto* side = new QWidget(this);
+    auto* side = side_ = new QWidget(this);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->setSpacing(4);
@@ -120,6 +121,13 @@ void ReceiptStrip::ShowReceipts(const QStringList& paths, bool pending) {
     else
         Note->setText(pending ? QStringLiteral("%1件\n保存時に付く").arg(paths.size())
                               : QStringLiteral("%1件").arg(paths.size()));
+}
+
+void ReceiptStrip::AddSideButton(QPushButton* button) {
+    button->setParent(side_);
+    auto* sideLayout = static_cast<QVBoxLayout*>(side_->layout());
+    sideLayout->insertWidget(sideLayout->indexOf(ChooseButton) + 1, button);
+    side_->setFixedWidth(std::max(ChooseButton->sizeHint().width(), button->sizeHint().width()) + 8);
 }
 
 QString ReceiptStrip::PathAt(int row) const {

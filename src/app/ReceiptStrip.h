@@ -32,6 +32,10 @@ public:
     // The colours of the strip's list (the screen's ink and paper).
     void SetColours(const QString& text, const QString& background);
 
+    // Another command about receipts, under the 領収書 button; the column
+    // widens to the wider of the two.
+    void AddSideButton(QPushButton* button);
+
     QPushButton* ChooseButton = nullptr;  // 領収書
     QListWidget* List = nullptr;          // the thumbnails
     QLabel* Note = nullptr;               // what the list shows
@@ -51,6 +55,7 @@ private:
     void ShowMenu(const QPoint& position);
     QListWidgetItem* MakeItem(const QString& path) const;
 
+    QWidget* side_ = nullptr;
     QStringList paths_;
     bool pending_ = false;
     bool shownOnce_ = false;

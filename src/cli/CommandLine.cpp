@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "common/ProgramInfo.h"
+#include "receipts/ReadReceiptCommand.h"
 #include "transfer/ExportCommand.h"
 #include "transfer/SummaryCommand.h"
 
@@ -30,6 +31,7 @@ const QList<CommandLineCommand>& CommandLineCommands() {
     static const QList<CommandLineCommand> commands = {
         {QStringLiteral("export"), ExportUsage, ExportSummary, RunExportCommand},
         {QStringLiteral("summary"), SummaryUsage, SummarySummary, RunSummaryCommand},
+        {QStringLiteral("read-receipt"), ReadReceiptUsage, ReadReceiptSummary, RunReadReceiptCommand},
     };
     return commands;
 }
