@@ -99,8 +99,11 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : ScreenBase
     for (int i = 1; i <= 3; ++i) {
         Picture1[size_t(i)] = MakeButton(QStringLiteral("1"), i, SearchCaptions[size_t(i)],
                                          searchIcons[size_t(i)], Image1[size_t(i)], Label1[size_t(i)]);
-        Picture1[size_t(i)]->setGeometry(TwipsRect(SearchButtonLeft + (i - 1) * (SearchButtonWidth + ButtonGap),
-                                                   ButtonTop, SearchButtonWidth, ButtonHeight, this));
+        // A caption wider than its button widens it; the next one follows.
+        const int left = i == 1 ? Twips(SearchButtonLeft, this)
+                                : Picture1[size_t(i - 1)]->geometry().right() + 1 + Twips(ButtonGap, this);
+        PlaceInRow(Picture1[size_t(i)], left, TwipsY(ButtonTop, this), Twips(SearchButtonWidth, this),
+                   TwipsY(ButtonHeight, this));
     }
     const std::array<int, 6> outputIcons = {0, int(QStyle::SP_FileIcon), int(QStyle::SP_DialogOpenButton),
                                             int(QStyle::SP_DialogSaveButton), int(QStyle::SP_DialogApplyButton),
@@ -109,10 +112,12 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : ScreenBase
         Picture2[size_t(i)] = MakeButton(QStringLiteral("2"), i, OutputCaptions[size_t(i)],
                                          outputIcons[size_t(i)], Image2[size_t(i)], Label2[size_t(i)]);
         // The form's own buttons make a second row below the first.
-        const int slot = i <= 3 ? i - 1 : i - 4;
+        const bool first = i == 1 || i == 4;
         const int top = i <= 3 ? ButtonTop : ButtonTop + ButtonHeight + ButtonGap;
-        Picture2[size_t(i)]->setGeometry(TwipsRect(OutputButtonLeft + slot * (OutputButtonWidth + ButtonGap),
-                                                   top, OutputButtonWidth, ButtonHeight, this));
+        const int left = first ? Twips(OutputButtonLeft, this)
+                               : Picture2[size_t(i - 1)]->geometry().right() + 1 + Twips(ButtonGap, this);
+        PlaceInRow(Picture2[size_t(i)], left, TwipsY(top, this), Twips(OutputButtonWidth, this),
+                   TwipsY(ButtonHeight, this));
     }
     CheckPerFacility = new QCheckBox(NtaFormPerFacilityCaption, this);
     CheckPerFacility->setObjectName(QStringLiteral("CheckPerFacility"));
