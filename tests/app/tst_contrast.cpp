@@ -3,12 +3,14 @@
 // for at least 4.5:1). The marks of state stay visible without colour.
 
 #include "AppointmentCalendarWindow.h"
+#include "AnalysisScreen.h"
 #include "DataEntryScreen.h"
 #include "FakeUi.h"
 #include "GridView.h"
 #include "MainWindow.h"
 #include "NoticeWindow.h"
 #include "QtUi.h"
+#include "SettingsScreen.h"
 #include "SingleInstance.h"
 #include "StartUp.h"
 #include "TestFolders.h"
@@ -198,6 +200,7 @@ private slots:
     void everyScreenHasReadableTexts_data();
     void everyScreenHasReadableTexts();
     void windowsAndMessageBoxesHaveReadableTexts();
+    void noticeBoxesAreInkAndPaper();
 };
 
 void HighContrastTest::measuringTellsLowFromHighContrast() {
@@ -271,6 +274,40 @@ void HighContrastTest::windowsAndMessageBoxesHaveReadableTexts() {
     ui.Message(QStringLiteral("データを削除します。\r実行しますか?"), MessageIcon::Question, MessageButtons::YesNo,
                QStringLiteral("Harumoa"));
     QVERIFY2(low.isEmpty(), qPrintable(low.join('\n')));
+}
+
+void HighContrastTest::noticeBoxesAreInkAndPaper() {
+    // A notice box in high contrast is paper text on ink, not dark text on
+    // a light box (which a contrast measure alone would let pass).
+    Program p(true);
+    p.window.ShowScreen(4);
+    auto* visits = static_cast<VisitScreen*>(p.window.Screen(4));
+    visits->ShowNotice(QStringLiteral("削除する行がありません。"), true);
+    AppointmentCalendarWindow* calendar = visits->Form9();
+    calendar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(calendar));
+    calendar->Text6->show();
+    p.window.ShowScreen(8);
+    auto* settings = static_cast<SettingsScreen*>(p.window.Screen(8));
+    settings->コメント表示->setText(QStringLiteral("ホームページを開きます。"));
+    settings->コメント表示->show();
+    p.window.ShowScreen(5);
+    auto* analysis = static_cast<AnalysisScreen*>(p.window.Screen(5));
+    analysis->Text1->setText(QStringLiteral("集計中です。"));
+    analysis->Text1->show();
+    QCoreApplication::processEvents();
+
+    const QList<QLabel*> boxes = {visits->コメント表示, calendar->Text6, settings->コメント表示, analysis->Text1};
+    for (QLabel* box : boxes) {
+        const QImage image = box->grab().toImage();
+        const QRgb back = image.pixel(image.width() / 2, 2) | 0xff000000u;
+        QVERIFY2(back == (QColor::fromRgba(p.state.InkColour).rgb() | 0xff000000u),
+                 qPrintable(QStringLiteral("%1 %2").arg(box->objectName(), QColor(back).name())));
+        QWidget* window = box->window();
+        box->raise();
+        const QStringList low = LowContrastTexts(window);
+        QVERIFY2(!low.join('\n').contains(box->objectName()), qPrintable(low.join('\n')));
+    }
 }
 
 QTEST_MAIN(HighContrastTest)
