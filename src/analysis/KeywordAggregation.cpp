@@ -216,6 +216,10 @@ bool LoadAnalysisGrid(SharedState& state, AnalysisState& analysis) {
 
         // 5. Cut to the rows written, every row shown.
         grid.SetRows(rows + 1);
+        // A column is never narrower than its header or its longest text
+        // as drawn (介護サービス, a long facility name); the blank last one
+        // stays as it is.
+        grid.WidenToFit(0, Col::RecordNo, 150);
         grid.SetRowHidden(-1, false);
         grid.SetRowHeight(-1, RowHeight);
         grid.SetRowHeight(0, HeaderHeight);

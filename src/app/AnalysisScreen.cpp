@@ -1,6 +1,7 @@
 #include "app/AnalysisScreen.h"
 
 #include "app/AnalysisCharts.h"
+#include "app/CommandKeys.h"
 #include "app/GridView.h"
 #include "app/PictureButton.h"
 #include "app/TextFit.h"
@@ -26,7 +27,6 @@ const Colour ButtonBack = PictureButtonBack;
 const Colour FrameBack = Rgb(214, 228, 238);
 const Colour CurrentCaptionBack = Rgb(0, 255, 255);
 const Colour CurrentCaptionBackHighContrast = Rgb(0, 0, 255);
-const Colour NoticeBack = Rgb(255, 255, 235);
 
 // Positions and sizes in twips.
 constexpr int ButtonWidth = 1700;
@@ -62,7 +62,7 @@ void PaintBackground(QWidget* widget, Colour colour) {
 }  // namespace
 
 AnalysisScreen::AnalysisScreen(SharedState& state, QWidget* parent)
-    : QWidget(parent), state_(state) {
+    : ScreenBase(state, parent) {
     setObjectName(QStringLiteral("Form5"));
     setMouseTracking(true);
 
@@ -97,21 +97,16 @@ AnalysisScreen::AnalysisScreen(SharedState& state, QWidget* parent)
     Command1->hide();
     connect(Command1, &QPushButton::clicked, this, [this] { ShowColumnNumbers(state_, analysis_); });
 
-    Text1 = new QLabel(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1 = MakeNoticeBox(this, QStringLiteral("Text1"));
     Text1->setGeometry(TwipsRect(100 + 6 * (ButtonWidth + 100) + 200, 100, 6000, ButtonHeight, this));
-    Text1->setStyleSheet(QStringLiteral("background-color: %1; color: black; border: 1px solid gray;")
-                             .arg(ColourName(NoticeBack)));
-    Text1->hide();
     analysis_.NoticeBox = [this](const QString& text, bool visible) {
         if (visible) SyncFrames();
-        Text1->setText(text);
-        Text1->setVisible(visible);
-        if (visible) Text1->raise();
+        ShowNoticeBox(text, visible);
     };
 
     // The base grid.
     VSFlexGrid1 = new GridView(analysis_.VSFlexGrid1, this);
+    VSFlexGrid1->setAccessibleName(QStringLiteral("DB解析データ"));
     VSFlexGrid1->setObjectName(QStringLiteral("VSFlexGrid1"));
     connect(VSFlexGrid1, &GridView::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int row, int col, QPoint) {
@@ -151,6 +146,7 @@ AnalysisScreen::AnalysisScreen(SharedState& state, QWidget* parent)
     Frame3->setObjectName(QStringLiteral("Frame3"));
     Frame3->setGeometry(TwipsRect(ListLeft(1), SelectionTop, ListWidth, 1000, this));
     List2 = new QListWidget(Frame3);
+    List2->setAccessibleName(QStringLiteral("全選択・全解除・反転"));
     List2->setObjectName(QStringLiteral("List2"));
     List2->setGeometry(0, 0, Twips(ListWidth, this), TwipsY(1000, this));
     Watch(List2, {Action::SelectionList, 0});
@@ -189,6 +185,7 @@ AnalysisScreen::AnalysisScreen(SharedState& state, QWidget* parent)
     Frame6->setGeometry(TwipsRect(1400, 1600, Frame6Width, Frame6Height, this));
     Watch(Frame6, {Action::ResultsFrame, 0});
     List3 = new QListWidget(Frame6);
+    List3->setAccessibleName(QStringLiteral("集計条件"));
     List3->setObjectName(QStringLiteral("List3"));
     List3->setGeometry(TwipsRect(200, 200, 2800, 3300, this));
     List3->setSelectionMode(QAbstractItemView::NoSelection);
@@ -205,11 +202,18 @@ AnalysisScreen::AnalysisScreen(SharedState& state, QWidget* parent)
     const QStringList captions = TotalsCaptions();
     for (int c = 0; c < 5; ++c) totals.SetTextMatrix(0, c, captions[c]);
     VSFlexGrid2 = new GridView(totals, Frame6);
+    VSFlexGrid2->setAccessibleName(QStringLiteral("集計結果"));
     VSFlexGrid2->setObjectName(QStringLiteral("VSFlexGrid2"));
     VSFlexGrid2->setGeometry(TwipsRect(3200, 400, 5 * TotalsColWidth + 100, 900, this));
     Picture3 = MakeButton(Frame6, QStringLiteral("3"), 0, QStringLiteral("戻る"),
                           int(QStyle::SP_ArrowBack), Image3, Label3, {Action::ResultsBack, 0});
     Picture3->setGeometry(TwipsRect(Frame6Width - ButtonWidth - 300, 3000, ButtonWidth, ButtonHeight, this));
+
+    // A frame that closes with the focus inside hands it to what the user
+    // goes on with: the results when they replace the lists, else the
+    // button that opens the lists again.
+    FocusOnHide(Frame2, [this] { return Frame6->isVisible() ? static_cast<QWidget*>(VSFlexGrid2) : Picture1[2]; });
+    FocusOnHide(Frame6, [this] { return Picture1[2]; });
 
     Frame2->hide();
     Frame6->hide();
@@ -229,37 +233,8 @@ AnalysisScreen::~AnalysisScreen() {
 
 // ---- Buttons and watched controls ---------------------------------------------
 
-QFrame* AnalysisScreen::MakeButton(QWidget* parent, const QString& name, int index,
-                                   const QString& caption, int iconKind, QLabel*& image,
-                                   QLabel*& label, Target target) {
-    const PictureButtonParts parts = MakePictureButton(parent, name, index, caption, iconKind);
-    image = parts.image;
-    label = parts.label;
-    Watch(parts.picture, target);
-    Watch(image, target);
-    Watch(label, target);
-    return parts.picture;
-}
-
-void AnalysisScreen::Watch(QWidget* widget, Target target) {
-    widget->setMouseTracking(true);
-    widget->installEventFilter(this);
-    targets_.emplace_back(widget, target);
-}
-
-AnalysisScreen::Target AnalysisScreen::TargetOf(QObject* object) const {
-    for (const auto& [watched, target] : targets_)
-        if (watched == object) return target;
-    return {};
-}
-
 void AnalysisScreen::PaintCaptions(QLabel* highlighted) {
-    const auto paint = [&](QLabel* label) {
-        if (!label) return;
-        const Colour colour = label == highlighted ? QBColor(11) : QBColor(15);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(ColourName(colour)));
-        label->setProperty("captionColour", QVariant::fromValue(quint32(colour)));
-    };
+    const auto paint = [&](QLabel* label) { PaintCaption(label, label == highlighted); };
     for (int i = 1; i <= 2; ++i) {
         paint(Label1[size_t(i)]);
         paint(Label2[size_t(i)]);
@@ -317,13 +292,17 @@ void AnalysisScreen::Click(const Target& target) {
         analysis_.Frame2Visible = false;
         SyncFrames();
         break;
-    case Action::ResultsBack:
+    case Action::ResultsBack: {
+        const bool hadFocus = Frame6->isAncestorOf(QApplication::focusWidget());
         analysis_.Frame6Visible = false;
         SyncFrames();
         state_.ui.WaitSeconds(0.2);
         analysis_.Frame2Visible = true;
         SyncFrames();
+        // Back by keys: the keys go on in the current list.
+        if (hadFocus) MakeCurrent(analysis_.CurrentCategory, true);
         break;
+    }
     case Action::Workbook: エクセル出力起動(state_, analysis_); break;
     case Action::Csv: DB解析CSV出力(state_, analysis_); break;
     case Action::Chart: OpenCharts(); break;
@@ -515,8 +494,12 @@ void AnalysisScreen::RefreshCharts() {
 }
 
 void AnalysisScreen::SyncFrames() {
-    Frame2->setVisible(analysis_.Frame2Visible);
-    Frame6->setVisible(analysis_.Frame6Visible);
+    // Shown before hidden, so that a frame closing with the focus can hand
+    // it to the one that replaces it.
+    if (analysis_.Frame2Visible) Frame2->show();
+    if (analysis_.Frame6Visible) Frame6->show();
+    if (!analysis_.Frame2Visible) Frame2->hide();
+    if (!analysis_.Frame6Visible) Frame6->hide();
     if (analysis_.Frame2Visible) Frame2->raise();
     if (analysis_.Frame6Visible) Frame6->raise();
 }
@@ -553,6 +536,7 @@ void AnalysisScreen::ApplyHighContrast() {
         Label6[size_t(i)]->setStyleSheet(QStringLiteral("color: %1;").arg(hintColour));
     PaintCurrentList();
     RefreshCharts();
+    PaintNoticeBox();
 }
 
 void AnalysisScreen::SetDeveloperPanelVisible(bool visible) { Command1->setVisible(visible); }

@@ -10,6 +10,7 @@
 // A "button" is a picture box (Picture*), an icon (Image*) and a caption
 // (Label*) that all react alike to the mouse.
 
+#include "ScreenBase.h"
 #include "analysis/KeywordAggregation.h"
 
 #include <QPoint>
@@ -29,7 +30,17 @@ class AnalysisCharts;
 class GridView;
 struct SharedState;
 
-class AnalysisScreen : public QWidget {
+// What a watched control of AnalysisScreen stands for.
+enum class AnalysisScreenAction {
+    None, Reload, Conditions, Aggregate, Back, ResultsBack, Workbook, Csv, Chart,
+    KeywordList, SelectionList, ConditionsList, KeywordFrame, ResultsFrame
+};
+struct AnalysisScreenTarget {
+    AnalysisScreenAction action = AnalysisScreenAction::None;
+    int index = 0;
+};
+
+class AnalysisScreen : public ScreenBase<AnalysisScreenTarget> {
     Q_OBJECT
 
 public:
@@ -85,19 +96,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class Action {
-        None, Reload, Conditions, Aggregate, Back, ResultsBack, Workbook, Csv, Chart,
-        KeywordList, SelectionList, ConditionsList, KeywordFrame, ResultsFrame
-    };
-    struct Target {
-        Action action = Action::None;
-        int index = 0;
-    };
+    using Action = AnalysisScreenAction;
 
-    QFrame* MakeButton(QWidget* parent, const QString& name, int index, const QString& caption,
-                       int iconKind, QLabel*& image, QLabel*& label, Target target);
-    void Watch(QWidget* widget, Target target);
-    Target TargetOf(QObject* object) const;
     void Hover(const Target& target);
     void Click(const Target& target);
     void PaintCaptions(QLabel* highlighted);
@@ -118,9 +118,7 @@ private:
     void SyncFrames();
     void Layout();
 
-    SharedState& state_;
     AnalysisState analysis_;
-    std::vector<std::pair<QObject*, Target>> targets_;
     QWidget* dragged_ = nullptr;
     QPoint dragStart_;
     bool filling_ = false;

@@ -2,6 +2,7 @@
 
 #include "CommandKeys.h"
 #include "GridView.h"
+#include "ScreenBase.h"
 #include "Twips.h"
 #include "calendar/CalendarDisplay.h"
 #include "common/SharedState.h"
@@ -88,7 +89,7 @@ AppointmentCalendarWindow::AppointmentCalendarWindow(SharedState& state, VisitSt
     MakeKeyboardCommand(Picture1, Label11->text());
 
     Text6 = label(this, QStringLiteral("Text6"), CalendarHintText, 1600, 150, 6500, 350);
-    Text6->setStyleSheet(QStringLiteral("background-color: #ffffeb; color: black;"));
+    PaintNoticeBox(Text6, state_);
     Text6->hide();
 
     Frame5 = new QGroupBox(QStringLiteral("カレンダー"), this);
@@ -190,6 +191,7 @@ void AppointmentCalendarWindow::Refresh() {
 }
 
 void AppointmentCalendarWindow::ApplyHighContrast() {
+    PaintNoticeBox(Text6, state_);
     Run([this] {
         暦表示(state_, state_.Holidays, calendar_.VSFlexGrid4, calendar_.YearLabel.toInt(),
                calendar_.MonthLabel.toInt());

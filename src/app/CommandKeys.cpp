@@ -211,11 +211,35 @@ bool IsInput(const QWidget* widget) {
            qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
 }
 
+// Whether widget has a name of its own or a label that names it (a table
+// takes no name from a label: it gets the label's words as its own).
 bool HasName(const QWidget* widget) {
     if (!widget->accessibleName().isEmpty()) return true;
+    if (qobject_cast<const QAbstractItemView*>(widget)) return false;
     for (const QLabel* label : widget->window()->findChildren<QLabel*>())
         if (label->buddy() == widget) return true;
     return false;
+}
+
+// A label's words without the marks of a shortcut or a colon at the end.
+QString NameFromLabel(const QLabel* label) {
+    QString text = label->text();
+    text.remove(QLatin1Char('&'));
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A))) text.chop(1);
+    return text;
+}
+
+// Whether label is part of what the user sees with input: inside the same
+// part of root (not the help line above a screen), and shown whenever the
+// input's part is, and the other way round (not a label of another screen
+// lying at the same place), and not the caption of a command.
+bool SeenWith(const QLabel* label, const QWidget* input, const QWidget* root) {
+    const QWidget* common = input->parentWidget();
+    while (common && common != root && !common->isAncestorOf(label)) common = common->parentWidget();
+    for (const QWidget* w = label->parentWidget(); w && w != common; w = w->parentWidget())
+        if (w->property(CommandProperty).toBool()) return false;
+    return common && common != root && label->isVisibleTo(common) && input->isVisibleTo(common);
 }
 
 // The label of an input: on its line and ending just before it, or above
@@ -226,7 +250,7 @@ QLabel* LabelOf(const QWidget* input, QWidget* root) {
     int bestDistance = 0;
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (label->text().trimmed().isEmpty() || !label->pixmap().isNull() || label->buddy()) continue;
-        if (label->isAncestorOf(input)) continue;
+        if (label->isAncestorOf(input) || !SeenWith(label, input, root)) continue;
         const QRect text(label->mapTo(root, QPoint(0, 0)), label->size());
         int distance = -1;
         const bool sameLine = text.top() < box.bottom() && box.top() < text.bottom();
@@ -248,14 +272,48 @@ QString FrameCaptionOf(const QWidget* input) {
     return {};
 }
 
+// Moves the focus out of a container that is being hidden. The hide event
+// comes before Qt looks for a new focus widget, so Qt finds the focus
+// already outside and leaves it there.
+class FocusKeeper : public QObject {
+public:
+    FocusKeeper(QWidget* container, std::function<QWidget*()> next)
+        : QObject(container), container_(container), next_(std::move(next)) {
+        container->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != container_ || event->type() != QEvent::Hide || event->spontaneous()) return false;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || (focus != container_ && !container_->isAncestorOf(focus))) return false;
+        QWidget* next = next_();
+        if (next && next->isVisible() && next->isEnabled() && !container_->isAncestorOf(next))
+            next->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+private:
+    QWidget* container_;
+    std::function<QWidget*()> next_;
+};
+
 }  // namespace
+
+void FocusOnHide(QWidget* container, std::function<QWidget*()> next) {
+    new FocusKeeper(container, std::move(next));
+}
 
 void NameInputsByTheirLabels(QWidget* root) {
     for (QWidget* input : root->findChildren<QWidget*>()) {
         if (!IsInput(input) || HasName(input) || !(input->focusPolicy() & Qt::TabFocus)) continue;
         if (qobject_cast<QComboBox*>(input->parentWidget())) continue;  // a combo box's own editor
         if (QLabel* label = LabelOf(input, root)) {
+            // A label beside the input names it while its text changes;
+            // tables and a label elsewhere in the screen take its words.
             label->setBuddy(input);
+            if (qobject_cast<QAbstractItemView*>(input) || label->parentWidget() != input->parentWidget())
+                input->setAccessibleName(NameFromLabel(label));
         } else if (const QString caption = FrameCaptionOf(input); !caption.isEmpty()) {
             input->setAccessibleName(caption);
         }

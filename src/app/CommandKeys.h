@@ -13,6 +13,8 @@
 #include <QKeySequence>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace harumoa {
@@ -37,6 +39,12 @@ void ActivateCommand(QWidget* button);
 // A pick list: Enter or Space on the current row picks it exactly as a left
 // click on that cell does (mouseDown, then cellClicked).
 void PickWithKeys(GridView* view);
+
+// Where the keyboard's focus goes when container hides while it holds the
+// focus: the widget next() names (nullptr or a hidden one: Qt's default).
+// Without it Qt passes the focus on to the next widget of the Tab chain,
+// which after the last control of a screen is the first menu entry.
+void FocusOnHide(QWidget* container, std::function<QWidget*()> next);
 
 // Chains the focusable, visible widgets inside root for Tab in reading
 // order: top to bottom, and left to right within a line. Widgets inside a

@@ -15,6 +15,7 @@
 #include "records/ReceiptArchive.h"
 #include "records/RecordOperations.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColor>
@@ -208,6 +209,7 @@ DataEntryScreen::DataEntryScreen(SharedState& state, QWidget* parent)
     // The record list lies over the pick-list container while it is shown.
     VSFlexGrid8 = new GridView(state_.Entry.VSFlexGrid8, content_);
     VSFlexGrid8->setObjectName(QStringLiteral("VSFlexGrid8"));
+    VSFlexGrid8->setAccessibleName(QStringLiteral("作成データ"));
     state_.Entry.VSFlexGrid8.SetVisible(!state_.Entry.PickListsVisible);
     connect(VSFlexGrid8, &GridView::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int row, int col, QPoint) {
@@ -650,6 +652,12 @@ void DataEntryScreen::BuildPickLists() {
         Frame1[size_t(g)]->raise();
         SetHelp(Frame1[size_t(g)], [] { return QString(); });
     }
+    // A frame or list that closes after its pick leaves the focus in the
+    // input it filled, never on the menu; the keys carry it on from there
+    // to the list shown next.
+    const auto filled = [this] { return InputFilledFrom(QApplication::focusWidget()); };
+    for (int g = 1; g <= PickFrame::Count; ++g) FocusOnHide(Frame1[size_t(g)], filled);
+    for (QWidget* panel : keywordPanel_) FocusOnHide(panel, filled);
 }
 
 DataEntryFrame* DataEntryScreen::BuildDateFrame() {
@@ -658,6 +666,7 @@ DataEntryFrame* DataEntryScreen::BuildDateFrame() {
 
     VSFlexGrid1 = new GridView(controls_->VSFlexGrid1, body);
     VSFlexGrid1->setObjectName(QStringLiteral("VSFlexGrid1"));
+    VSFlexGrid1->setAccessibleName(QStringLiteral("支払年月日"));
     VSFlexGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     VSFlexGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(VSFlexGrid1, &GridView::cellClicked, this, [this](int row, int col) {
@@ -760,6 +769,7 @@ DataEntryFrame* DataEntryScreen::BuildFamilyFrame() {
     auto* frame = new DataEntryFrame(QStringLiteral("②受診者/続柄"), PickListFrame);
     VSFlexGrid2 = new GridView(state_.Entry.VSFlexGrid2, frame->Body());
     VSFlexGrid2->setObjectName(QStringLiteral("VSFlexGrid2"));
+    VSFlexGrid2->setAccessibleName(QStringLiteral("受診者/続柄"));
     connect(VSFlexGrid2, &GridView::cellClicked, this, [this](int row, int col) {
         Act([&] { PickFamily(state_, *controls_, row, col); });
     });
@@ -772,6 +782,7 @@ DataEntryFrame* DataEntryScreen::BuildFacilityFrame() {
     auto* frame = new DataEntryFrame(QStringLiteral("③医療機関/薬局"), PickListFrame);
     VSFlexGrid3 = new GridView(state_.Entry.VSFlexGrid3, frame->Body());
     VSFlexGrid3->setObjectName(QStringLiteral("VSFlexGrid3"));
+    VSFlexGrid3->setAccessibleName(QStringLiteral("医療機関/薬局"));
     connect(VSFlexGrid3, &GridView::cellClicked, this, [this](int row, int col) {
         Act([&] { PickFacility(state_, *controls_, row, col); });
     });
@@ -789,8 +800,10 @@ DataEntryFrame* DataEntryScreen::BuildKeywordFrame() {
     }
     VSFlexGrid4 = new GridView(state_.Entry.VSFlexGrid4, keywordPanel_[0]);
     VSFlexGrid4->setObjectName(QStringLiteral("VSFlexGrid4"));
+    VSFlexGrid4->setAccessibleName(QStringLiteral("治療・検査内容"));
     VSFlexGrid5 = new GridView(state_.Entry.VSFlexGrid5, keywordPanel_[1]);
     VSFlexGrid5->setObjectName(QStringLiteral("VSFlexGrid5"));
+    VSFlexGrid5->setAccessibleName(QStringLiteral("治療・検査結果"));
     connect(VSFlexGrid4, &GridView::cellClicked, this, [this](int row, int col) {
         Act([&] { PickContent(state_, *controls_, row, col); });
     });
@@ -835,6 +848,7 @@ DataEntryFrame* DataEntryScreen::BuildKeypadFrame() {
     grid->setSpacing(6);
     Text3 = new QLineEdit(pad);
     Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->setAccessibleName(QStringLiteral("金額入力"));
     Text3->setReadOnly(true);
     Text3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Text3->setFixedHeight(Px(36));
@@ -1368,6 +1382,17 @@ void DataEntryScreen::FocusShownPickList() {
         list->setFocus(Qt::ShortcutFocusReason);
         return;
     }
+}
+
+QWidget* DataEntryScreen::InputFilledFrom(const QWidget* focus) const {
+    const auto inside = [focus](const QWidget* w) { return focus && (w == focus || w->isAncestorOf(focus)); };
+    int input = EntryState::PaymentDate;
+    if (inside(Frame1[PickFrame::Family])) input = EntryState::Person;
+    else if (inside(Frame1[PickFrame::Facility])) input = EntryState::FacilityName;
+    else if (inside(keywordPanel_[1])) input = EntryState::TreatmentResult;
+    else if (inside(Frame1[PickFrame::Keyword])) input = EntryState::TreatmentContent;
+    else if (inside(Frame1[PickFrame::Keypad])) input = std::clamp(controls_->Option3, 1, 6) + 10;
+    return Text1[size_t(input)];
 }
 
 void DataEntryScreen::showEvent(QShowEvent* event) {

@@ -175,6 +175,8 @@ private:
     void BuildShortcuts();
     void PickFromKeyboard(GridView* list);
     void FocusShownPickList();
+    // The input that the pick list or frame holding focus fills.
+    QWidget* InputFilledFrom(const QWidget* focus) const;
     void InputKey(int index, int key);
     void ShowInputIndexes();
     // Puts the focus into the first amount input that a save refused.

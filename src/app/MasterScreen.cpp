@@ -69,10 +69,6 @@ QString ObjectName(const QString& name, int index) {
     return index > 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name;
 }
 
-QString ColourSheet(Colour colour) {
-    return QStringLiteral("color: %1;").arg(QColor::fromRgba(colour).name());
-}
-
 bool IsTransportColumn(int col) {
     return col == FacilityColumn::Carrier(1) || col == FacilityColumn::Carrier(2) ||
            col == FacilityColumn::Carrier(3);
@@ -80,7 +76,7 @@ bool IsTransportColumn(int col) {
 
 }  // namespace
 
-MasterScreen::MasterScreen(SharedState& state, QWidget* parent) : QWidget(parent), state_(state) {
+MasterScreen::MasterScreen(SharedState& state, QWidget* parent) : ScreenBase(state, parent) {
     setObjectName(QStringLiteral("Form2"));
     setMouseTracking(true);
     setAutoFillBackground(true);
@@ -150,6 +146,8 @@ MasterScreen::MasterScreen(SharedState& state, QWidget* parent) : QWidget(parent
     // The pick list and the cell it was opened for.
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    // Named by what it offers; the header of the column it fills follows.
+    List1->setAccessibleName(QStringLiteral("選択肢"));
     List1->hide();
     connect(List1, &QListWidget::itemClicked, this, &MasterScreen::OnPickListChosen);
     Label11 = new QLabel(QStringLiteral("NowRow"), this);
@@ -169,42 +167,12 @@ MasterScreen::MasterScreen(SharedState& state, QWidget* parent) : QWidget(parent
 MasterScreen::~MasterScreen() {
     // The views go before the grids they show; the event filter stops
     // looking at them first.
-    targets_.clear();
+    ForgetWatched();
     for (GridView** view : {&VSFlexGrid2, &VSFlexGrid3, &VSFlexGrid4, &VSFlexGrid5}) {
         GridView* doomed = *view;
         *view = nullptr;
         delete doomed;
     }
-}
-
-QFrame* MasterScreen::MakeButton(QWidget* parent, const QString& name, int index,
-                                 const QString& caption, int iconKind, QLabel*& image,
-                                 QLabel*& label, Target target) {
-    const PictureButtonParts parts = MakePictureButton(parent, name, index, caption, iconKind);
-    image = parts.image;
-    label = parts.label;
-    SetCaptionColour(label, QBColor(15));
-    Watch(parts.picture, target);
-    Watch(image, target);
-    Watch(label, target);
-    return parts.picture;
-}
-
-void MasterScreen::Watch(QWidget* widget, Target target) {
-    widget->setMouseTracking(true);
-    widget->installEventFilter(this);
-    targets_.emplace_back(widget, target);
-}
-
-MasterScreen::Target MasterScreen::TargetOf(QObject* object) const {
-    for (const auto& [watched, target] : targets_)
-        if (watched == object) return target;
-    return {};
-}
-
-void MasterScreen::SetCaptionColour(QLabel* label, Colour colour) {
-    label->setStyleSheet(ColourSheet(colour));
-    label->setProperty("captionColour", QVariant::fromValue(quint32(colour)));
 }
 
 void MasterScreen::PaintTabCaptions(int highlighted) {
@@ -293,6 +261,7 @@ void MasterScreen::resizeEvent(QResizeEvent* event) {
 void MasterScreen::Prepare() {
     HidePickList();
     LoadAllMasterLists(state_, master_);
+    PaintTablesInkAndPaper();
     SetDataModeCaptions(state_.DataMode);
     ShowTab(ShownTab());
 }
@@ -540,6 +509,7 @@ void MasterScreen::ShowPickList(int col, QPoint position) {
     }
     List1->clear();
     List1->addItems(items);
+    List1->setAccessibleName(VSFlexGrid3->Table().TextMatrix(0, col).trimmed() + QStringLiteral("の選択肢"));
     // At the mouse, but at least 1500 twips above the table's bottom edge.
     QPoint corner = position;
     const int lowest = VSFlexGrid3->height() - TwipsY(PickListBottomMargin, this);

@@ -10,6 +10,7 @@
 // A "button" is a picture box (Picture*), an icon (Image*) and a caption
 // (Label*) that all react alike to the mouse.
 
+#include "ScreenBase.h"
 #include "master/MasterLists.h"
 
 #include <QPoint>
@@ -27,7 +28,14 @@ namespace harumoa {
 class GridView;
 struct SharedState;
 
-class MasterScreen : public QWidget {
+// What a watched control of MasterScreen stands for.
+enum class MasterScreenAction { None, Tab, Save, Add, Delete, Reload, DataSwitch, ListFrame, InputFrame };
+struct MasterScreenTarget {
+    MasterScreenAction action = MasterScreenAction::None;
+    int index = 0;
+};
+
+class MasterScreen : public ScreenBase<MasterScreenTarget> {
     Q_OBJECT
 
 public:
@@ -88,20 +96,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    enum class Action { None, Tab, Save, Add, Delete, Reload, DataSwitch, ListFrame, InputFrame };
-    struct Target {
-        Action action = Action::None;
-        int index = 0;
-    };
+    using Action = MasterScreenAction;
 
-    QFrame* MakeButton(QWidget* parent, const QString& name, int index, const QString& caption,
-                       int iconKind, QLabel*& image, QLabel*& label, Target target);
-    void Watch(QWidget* widget, Target target);
-    Target TargetOf(QObject* object) const;
     void Hover(const Target& target);
     void Click(const Target& target);
     void HoverBackground();
-    void SetCaptionColour(QLabel* label, Colour colour);
     void PaintTabCaptions(int highlighted);
     void PaintInputCaptions(QLabel* highlighted);
 
@@ -118,10 +117,8 @@ private:
     MasterList ListOfTab(int tab) const;
     int TabOfList(MasterList list) const;
 
-    SharedState& state_;
     MasterState master_;
     int dataMode_ = 0;
-    std::vector<std::pair<QObject*, Target>> targets_;
 };
 
 }  // namespace harumoa

@@ -48,10 +48,6 @@ QString ObjectName(const QString& name, int index) {
     return index > 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name;
 }
 
-QString ColourSheet(Colour colour) {
-    return QStringLiteral("color: %1;").arg(QColor::fromRgba(colour).name());
-}
-
 QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& caption) {
     auto* frame = new QGroupBox(caption, parent);
     frame->setObjectName(name);
@@ -61,7 +57,7 @@ QGroupBox* MakeFrame(QWidget* parent, const QString& name, const QString& captio
 }  // namespace
 
 SettingsScreen::SettingsScreen(SharedState& state, QWidget* parent)
-    : QWidget(parent), state_(state) {
+    : ScreenBase(state, parent) {
     setObjectName(QStringLiteral("Form8"));
     setAttribute(Qt::WA_StyledBackground);
     setMouseTracking(true);
@@ -129,12 +125,8 @@ SettingsScreen::SettingsScreen(SharedState& state, QWidget* parent)
     SetFrame1Height(Frame1Height);
 
     // The notice box.
-    コメント表示 = new QLabel(this);
-    コメント表示->setObjectName(QStringLiteral("コメント表示"));
-    コメント表示->setAlignment(Qt::AlignCenter);
-    コメント表示->setStyleSheet(QStringLiteral("background: #ffffe0; border: 1px solid #808080; color: #010101;"));
+    コメント表示 = MakeNoticeBox(this, QStringLiteral("コメント表示"));
     コメント表示->setGeometry(TwipsRect(Frame1Left, Frame1Top + Frame1Height + 200, 5000, 600, this));
-    コメント表示->hide();
 
     // The progress table of the previous-version import and its folders.
     Frame4 = MakeFrame(this, QStringLiteral("Frame4"), QString());
@@ -142,6 +134,7 @@ SettingsScreen::SettingsScreen(SharedState& state, QWidget* parent)
     SetUpProgressTable(progress_);
     VSFlexGrid1 = new GridView(progress_, Frame4);
     VSFlexGrid1->setObjectName(QStringLiteral("VSFlexGrid1"));
+    VSFlexGrid1->setAccessibleName(QStringLiteral("前バージョンデータ読込"));
     VSFlexGrid1->setGeometry(TwipsRect(150, 300, 9200, 4150, this));
     Frame4->hide();
     Label21 = new QLabel(this);
@@ -174,39 +167,10 @@ SettingsScreen::SettingsScreen(SharedState& state, QWidget* parent)
 SettingsScreen::~SettingsScreen() {
     // The view goes before the grid it shows; the event filter stops looking
     // at the controls first.
-    targets_.clear();
+    ForgetWatched();
     GridView* doomed = VSFlexGrid1;
     VSFlexGrid1 = nullptr;
     delete doomed;
-}
-
-QFrame* SettingsScreen::MakeButton(QWidget* parent, const QString& name, int index, const QString& caption,
-                                   int iconKind, QLabel*& image, QLabel*& label, Target target) {
-    const PictureButtonParts parts = MakePictureButton(parent, name, index, caption, iconKind);
-    image = parts.image;
-    label = parts.label;
-    SetCaptionColour(label, QBColor(15));
-    Watch(parts.picture, target);
-    Watch(image, target);
-    Watch(label, target);
-    return parts.picture;
-}
-
-void SettingsScreen::Watch(QWidget* widget, Target target) {
-    widget->setMouseTracking(true);
-    widget->installEventFilter(this);
-    targets_.emplace_back(widget, target);
-}
-
-SettingsScreen::Target SettingsScreen::TargetOf(QObject* object) const {
-    for (const auto& [watched, target] : targets_)
-        if (watched == object) return target;
-    return {};
-}
-
-void SettingsScreen::SetCaptionColour(QLabel* label, Colour colour) {
-    label->setStyleSheet(ColourSheet(colour));
-    label->setProperty("captionColour", QVariant::fromValue(quint32(colour)));
 }
 
 void SettingsScreen::SetPictureColour(QFrame* picture, Colour colour) {
@@ -235,6 +199,8 @@ void SettingsScreen::PrepareToShow() {
         Label2[size_t(i)]->setText(state_.FavouritePages[size_t(i)].Name);
         Text1[size_t(i)]->setText(state_.FavouritePages[size_t(i)].Address);
         Text1[size_t(i)]->setCursorPosition(0);
+        // The address box is named by the page's button beside it.
+        Text1[size_t(i)]->setAccessibleName(state_.FavouritePages[size_t(i)].Name + QStringLiteral("のアドレス"));
     }
     PaintCaptions(Label1, 0);
     PaintCaptions(Label2, 0);
@@ -259,6 +225,7 @@ void SettingsScreen::ApplyHighContrast() {
         progress_.ClearCellFormat(all);
         progress_.SetCellAlignment(CellRange(0, 1, 0, 7), GridAlignment::CenterCenter);
     }
+    PaintNoticeBox();
 }
 
 // ---- Mouse --------------------------------------------------------------------
@@ -369,16 +336,6 @@ void SettingsScreen::ClickPage(int page, Qt::KeyboardModifiers modifiers) {
     }
     case PageClick::Register: OpenRegistration(page); break;
     case PageClick::Nothing: break;
-    }
-}
-
-void SettingsScreen::ShowNoticeBox(const QString& text, bool visible) {
-    if (visible) {
-        コメント表示->setText(text);
-        コメント表示->show();
-        コメント表示->raise();
-    } else {
-        コメント表示->hide();
     }
 }
 

@@ -11,6 +11,7 @@
 // A "button" is a picture box (Picture*), an icon (Image*) and a caption
 // (Label*) that all react alike to the mouse.
 
+#include "ScreenBase.h"
 #include "grid/Grid.h"
 #include "settings/PreviousImport.h"
 
@@ -30,7 +31,14 @@ namespace harumoa {
 class GridView;
 struct SharedState;
 
-class SettingsScreen : public QWidget {
+// What a watched control of SettingsScreen stands for.
+enum class SettingsScreenAction { None, Maintenance, Page, Back, Register, Developer, PageFrame, FormFrame, MaintenanceFrame };
+struct SettingsScreenTarget {
+    SettingsScreenAction action = SettingsScreenAction::None;
+    int index = 0;
+};
+
+class SettingsScreen : public ScreenBase<SettingsScreenTarget> {
     Q_OBJECT
 
 public:
@@ -105,19 +113,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    enum class Action { None, Maintenance, Page, Back, Register, Developer, PageFrame, FormFrame, MaintenanceFrame };
-    struct Target {
-        Action action = Action::None;
-        int index = 0;
-    };
+    using Action = SettingsScreenAction;
 
-    QFrame* MakeButton(QWidget* parent, const QString& name, int index, const QString& caption,
-                       int iconKind, QLabel*& image, QLabel*& label, Target target);
-    void Watch(QWidget* widget, Target target);
-    Target TargetOf(QObject* object) const;
     void Hover(const Target& target);
     void Click(const Target& target, Qt::KeyboardModifiers modifiers);
-    void SetCaptionColour(QLabel* label, Colour colour);
     void SetPictureColour(QFrame* picture, Colour colour);
     void PaintCaptions(const std::array<QLabel*, 6>& labels, int highlighted);
     void PaintFormCaptions(int highlighted);
@@ -128,12 +127,9 @@ private:
     void CloseRegistration();
     void RegisterPage();
     void ClickDeveloper(int button);
-    void ShowNoticeBox(const QString& text, bool visible);
     void SetFrame1Height(int twips);
 
-    SharedState& state_;
     Grid progress_;
-    std::vector<std::pair<QWidget*, Target>> targets_;
 };
 
 }  // namespace harumoa

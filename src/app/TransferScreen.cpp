@@ -4,6 +4,7 @@
 #include "PictureButton.h"
 
 #include "GridView.h"
+#include "InkAndPaper.h"
 #include "TextFit.h"
 #include "Twips.h"
 #include "common/SharedState.h"
@@ -62,11 +63,6 @@ QString ObjectName(const QString& name, int index) {
     return index > 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name;
 }
 
-void SetCaptionColour(QLabel* label, Colour colour) {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(colour).name()));
-    label->setProperty("captionColour", QVariant::fromValue(quint32(colour)));
-}
-
 template <class Array>
 int IndexIn(const Array& array, const QObject* object) {
     for (size_t i = 1; i < array.size(); ++i)
@@ -76,22 +72,26 @@ int IndexIn(const Array& array, const QObject* object) {
 
 }  // namespace
 
-TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(parent), state_(state) {
+TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : ScreenBase(state, parent) {
     setObjectName(QStringLiteral("Form3"));
     setMouseTracking(true);
     setAutoFillBackground(true);
 
     Combo1 = new QComboBox(this);
+    // The year list, the keyword box and the table have no label beside
+    // them: their names say what the screen shows them for.
+    Combo1->setAccessibleName(QStringLiteral("年度"));
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(TwipsRect(300, 200, 1800, 380, this));
     connect(Combo1, &QComboBox::activated, this, &TransferScreen::OnYearPicked);
-    Watch(Combo1, nullptr, TransferHelp::YearList);
+    Watch(Combo1, {nullptr, TransferHelp::YearList});
 
     Text1 = new QLineEdit(this);
+    Text1->setAccessibleName(QStringLiteral("検索キーワード"));
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(TwipsRect(2200, 200, 2200, 380, this));
     connect(Text1, &QLineEdit::textEdited, this, [this](const QString& text) { view_.Text1 = text; });
-    Watch(Text1, nullptr, TransferHelp::KeywordBox);
+    Watch(Text1, {nullptr, TransferHelp::KeywordBox});
 
     const std::array<int, 4> searchIcons = {0, int(QStyle::SP_FileDialogContentsView),
                                             int(QStyle::SP_FileDialogDetailedView),
@@ -99,8 +99,11 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
     for (int i = 1; i <= 3; ++i) {
         Picture1[size_t(i)] = MakeButton(QStringLiteral("1"), i, SearchCaptions[size_t(i)],
                                          searchIcons[size_t(i)], Image1[size_t(i)], Label1[size_t(i)]);
-        Picture1[size_t(i)]->setGeometry(TwipsRect(SearchButtonLeft + (i - 1) * (SearchButtonWidth + ButtonGap),
-                                                   ButtonTop, SearchButtonWidth, ButtonHeight, this));
+        // A caption wider than its button widens it; the next one follows.
+        const int left = i == 1 ? Twips(SearchButtonLeft, this)
+                                : Picture1[size_t(i - 1)]->geometry().right() + 1 + Twips(ButtonGap, this);
+        PlaceInRow(Picture1[size_t(i)], left, TwipsY(ButtonTop, this), Twips(SearchButtonWidth, this),
+                   TwipsY(ButtonHeight, this));
     }
     const std::array<int, 6> outputIcons = {0, int(QStyle::SP_FileIcon), int(QStyle::SP_DialogOpenButton),
                                             int(QStyle::SP_DialogSaveButton), int(QStyle::SP_DialogApplyButton),
@@ -109,10 +112,12 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
         Picture2[size_t(i)] = MakeButton(QStringLiteral("2"), i, OutputCaptions[size_t(i)],
                                          outputIcons[size_t(i)], Image2[size_t(i)], Label2[size_t(i)]);
         // The form's own buttons make a second row below the first.
-        const int slot = i <= 3 ? i - 1 : i - 4;
+        const bool first = i == 1 || i == 4;
         const int top = i <= 3 ? ButtonTop : ButtonTop + ButtonHeight + ButtonGap;
-        Picture2[size_t(i)]->setGeometry(TwipsRect(OutputButtonLeft + slot * (OutputButtonWidth + ButtonGap),
-                                                   top, OutputButtonWidth, ButtonHeight, this));
+        const int left = first ? Twips(OutputButtonLeft, this)
+                               : Picture2[size_t(i - 1)]->geometry().right() + 1 + Twips(ButtonGap, this);
+        PlaceInRow(Picture2[size_t(i)], left, TwipsY(top, this), Twips(OutputButtonWidth, this),
+                   TwipsY(ButtonHeight, this));
     }
     CheckPerFacility = new QCheckBox(NtaFormPerFacilityCaption, this);
     CheckPerFacility->setObjectName(QStringLiteral("CheckPerFacility"));
@@ -122,7 +127,7 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
         SetNtaPerFacility(state_, view_, ticked);
         Refresh();
     });
-    Watch(CheckPerFacility, nullptr, NtaFormPerFacilityHelp);
+    Watch(CheckPerFacility, {nullptr, NtaFormPerFacilityHelp});
     LoadNtaPerFacility(view_);
 
     Check2 = new QCheckBox(QStringLiteral("確定申告出力"), this);
@@ -132,7 +137,7 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
         SetTaxReturnOutput(view_, ticked);
         Refresh();
     });
-    Watch(Check2, nullptr, TransferHelp::TaxReturnCheck);
+    Watch(Check2, {nullptr, TransferHelp::TaxReturnCheck});
 
     Frame2 = new QGroupBox(QStringLiteral("出力項目選択"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -147,11 +152,12 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
             ChooseOutputOption(view_, i);
             Refresh();
         });
-        Watch(option, nullptr, OptionHelp[size_t(i)]);
+        Watch(option, {nullptr, OptionHelp[size_t(i)]});
         Option1[size_t(i)] = option;
     }
 
     VSFlexGrid1 = new GridView(view_.VSFlexGrid1, this);
+    VSFlexGrid1->setAccessibleName(QStringLiteral("転送データ"));
     VSFlexGrid1->setObjectName(QStringLiteral("VSFlexGrid1"));
     view_.VSFlexGrid1.Move(GridLeft, GridTop);
     connect(VSFlexGrid1, &GridView::mouseDown, this,
@@ -172,11 +178,11 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
     QFont totalsFont = Label5->font();
     totalsFont.setBold(true);
     Label5->setFont(totalsFont);
-    Watch(Label5, nullptr, TransferHelp::TotalsLine);
+    Watch(Label5, {nullptr, TransferHelp::TotalsLine});
     EstimateButton = new QPushButton(QStringLiteral("控除の見積り"), this);
     EstimateButton->setObjectName(QStringLiteral("EstimateButton"));
-    Watch(EstimateButton, nullptr,
-          QStringLiteral("転送する支払いから、医療費控除とセルフメディケーション控除の見込み額を計算します。"));
+    Watch(EstimateButton,
+          {nullptr, QStringLiteral("転送する支払いから、医療費控除とセルフメディケーション控除の見込み額を計算します。")});
     connect(EstimateButton, &QPushButton::clicked, this, &TransferScreen::OpenEstimatePanel);
 
     Text6 = new QLabel(this);
@@ -211,7 +217,7 @@ TransferScreen::TransferScreen(SharedState& state, QWidget* parent) : QWidget(pa
 
 TransferScreen::~TransferScreen() {
     view_.Changed = nullptr;
-    watched_.clear();
+    ForgetWatched();
     // The view goes before the grid it shows.
     GridView* doomed = VSFlexGrid1;
     VSFlexGrid1 = nullptr;
@@ -224,16 +230,10 @@ QFrame* TransferScreen::MakeButton(const QString& name, int index, const QString
     image = parts.image;
     label = parts.label;
     const QString help = name == QStringLiteral("1") ? SearchHelp[size_t(index)] : OutputHelp[size_t(index)];
-    Watch(parts.picture, label, help);
-    Watch(image, label, help);
-    Watch(label, label, help);
+    Watch(parts.picture, {label, help});
+    Watch(image, {label, help});
+    Watch(label, {label, help});
     return parts.picture;
-}
-
-void TransferScreen::Watch(QWidget* widget, QLabel* caption, const QString& help) {
-    widget->setMouseTracking(true);
-    widget->installEventFilter(this);
-    watched_.push_back({widget, caption, help});
 }
 
 void TransferScreen::PaintCaptions(const QLabel* highlighted) {
@@ -244,24 +244,20 @@ void TransferScreen::PaintCaptions(const QLabel* highlighted) {
 }
 
 void TransferScreen::Hover(QObject* watched) {
-    for (const Watched& w : watched_) {
-        if (w.widget != watched) continue;
-        PaintCaptions(w.caption);
-        ShowMouseHelp(state_.ui, w.help);
-        return;
-    }
+    if (!Watches(watched)) return;
+    const Target target = TargetOf(watched);
+    PaintCaptions(target.caption);
+    ShowHelp(target.help);
 }
 
 void TransferScreen::PressButton(QObject* watched) {
-    for (const Watched& w : watched_) {
-        if (w.widget != watched || !w.caption) continue;
-        if (const int search = IndexIn(Label1, w.caption)) {
-            PressSearchButton(state_, view_, search);
-            Refresh();
-        } else if (const int output = IndexIn(Label2, w.caption)) {
-            OnOutputButton(output);
-        }
-        return;
+    const Target target = TargetOf(watched);
+    if (!target.caption) return;
+    if (const int search = IndexIn(Label1, target.caption)) {
+        PressSearchButton(state_, view_, search);
+        Refresh();
+    } else if (const int output = IndexIn(Label2, target.caption)) {
+        OnOutputButton(output);
     }
 }
 
@@ -278,9 +274,7 @@ bool TransferScreen::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    bool isButton = false;
-    for (const Watched& w : watched_)
-        if (w.widget == watched) isButton = w.caption != nullptr;
+    const bool isButton = TargetOf(watched).caption != nullptr;
     switch (event->type()) {
     case QEvent::MouseMove:
         Hover(watched);
@@ -327,6 +321,19 @@ void TransferScreen::Arrange() {
     const int totalsWidth = std::max(width, 8000) - EstimateButtonWidth - 100;
     Label5->setGeometry(TwipsRect(left, top + height + 150, totalsWidth, 400, this));
     EstimateButton->setGeometry(TwipsRect(left + totalsWidth + 100, top + height + 150, EstimateButtonWidth, 400, this));
+    PlacePerFacilityCheck();
+}
+
+void TransferScreen::PlacePerFacilityCheck() {
+    // Right of the form's buttons, whose choice it is; where the window is
+    // too narrow for its caption there, just left of them.
+    const QRect form = Picture2[4]->geometry();
+    const QRect last = Picture2[5]->geometry();
+    const int width = CheckPerFacility->sizeHint().width();
+    const int gap = Twips(ButtonGap * 2, this);
+    int x = last.right() + 1 + gap;
+    if (x + width > this->width()) x = form.left() - gap - width;
+    CheckPerFacility->setGeometry(x, form.top(), width, form.height());
 }
 
 int TransferScreen::EstimateYear() const {
@@ -353,10 +360,13 @@ void TransferScreen::ApplyHighContrast() {
     if (state_.IsHighContrast()) {
         grid.SetBackColour(state_.InkColour);
         grid.SetForeColour(state_.PaperColour);
+        // The boxes keep a paper border, so an empty one still shows.
         setStyleSheet(QStringLiteral("#Form3 { background: %1; } #Form3 > QCheckBox, #Form3 > QLabel#Label5,"
-                                     " #Frame2, #Frame2 QRadioButton { color: %2; }")
+                                     " #Frame2, #Frame2 QRadioButton { color: %2; }"
+                                     " #Form3 > QLineEdit { background: %1; color: %2; border: 1px solid %2; }")
                           .arg(QColor::fromRgba(state_.InkColour).name(),
-                               QColor::fromRgba(state_.PaperColour).name()));
+                               QColor::fromRgba(state_.PaperColour).name()) +
+                      TickBoxCss(QStringLiteral("#Form3 > QCheckBox"), state_.InkColour, state_.PaperColour));
     } else {
         grid.SetBackColour(Rgb(255, 255, 255));
         grid.SetForeColour(Rgb(0, 0, 0));

@@ -10,6 +10,7 @@
 // A button is a picture box (Picture*), an icon (Image*) and a caption
 // (Label*) that all react alike to the mouse.
 
+#include "ScreenBase.h"
 #include "transfer/TransferView.h"
 #include "transfer/TransferViewOutputs.h"
 
@@ -32,7 +33,14 @@ class DeductionEstimatePanel;
 class GridView;
 struct SharedState;
 
-class TransferScreen : public QWidget {
+// What a watched control of TransferScreen stands for: the button caption
+// it belongs to (nullptr for another control) and its help sentence.
+struct TransferScreenTarget {
+    QLabel* caption = nullptr;
+    QString help;
+};
+
+class TransferScreen : public ScreenBase<TransferScreenTarget> {
     Q_OBJECT
 
 public:
@@ -77,11 +85,11 @@ protected:
 private:
     QFrame* MakeButton(const QString& name, int index, const QString& caption, int iconKind,
                        QLabel*& image, QLabel*& label);
-    void Watch(QWidget* widget, QLabel* caption, const QString& help);
     void Hover(QObject* watched);
     void PressButton(QObject* watched);
     void PaintCaptions(const QLabel* highlighted);
     void Arrange();
+    void PlacePerFacilityCheck();
     // Shows the state in the widgets.
     void Refresh();
 
@@ -92,14 +100,7 @@ private:
     int EstimateYear() const;
     void OpenEstimatePanel();
 
-    SharedState& state_;
     TransferState view_;
-    struct Watched {
-        QWidget* widget;
-        QLabel* caption;  // the button caption it belongs to, or nullptr
-        QString help;
-    };
-    std::vector<Watched> watched_;
     bool refreshing_ = false;
 };
 

@@ -39,7 +39,6 @@ namespace {
 namespace Col = AppointmentColumn;
 
 const Colour ButtonBack = PictureButtonBack;
-const Colour NoticeBack = Rgb(255, 255, 235);
 
 // Positions and sizes in twips.
 constexpr int PageLeft = 180;
@@ -111,8 +110,6 @@ QString ObjectName(const QString& name, int index) {
     return QStringLiteral("%1(%2)").arg(name).arg(index);
 }
 
-QString ColourName(Colour colour) { return QColor::fromRgba(colour).name(); }
-
 void PaintBackground(QWidget* widget, Colour colour) {
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
@@ -122,7 +119,7 @@ void PaintBackground(QWidget* widget, Colour colour) {
 
 }  // namespace
 
-VisitScreen::VisitScreen(SharedState& state, QWidget* parent) : QWidget(parent), state_(state) {
+VisitScreen::VisitScreen(SharedState& state, QWidget* parent) : ScreenBase(state, parent) {
     setObjectName(QStringLiteral("Form4"));
     setMouseTracking(true);
     savedLabelsRefresh_ = new QTimer(this);
@@ -161,13 +158,8 @@ VisitScreen::VisitScreen(SharedState& state, QWidget* parent) : QWidget(parent),
     Label19 = MakeLabel(this, QStringLiteral("Label19"),
                         QStringLiteral("新規登録は「行追加」を選択－「保存」ボタンで保存してください。"),
                         PageLeft, PageTop + PageHeight + 60, 9000);
-    コメント表示 = new QLabel(this);
-    コメント表示->setObjectName(QStringLiteral("コメント表示"));
+    コメント表示 = MakeNoticeBox(this, QStringLiteral("コメント表示"));
     コメント表示->setGeometry(TwipsRect(9600, 150, 5600, ButtonHeight, this));
-    コメント表示->setStyleSheet(
-        QStringLiteral("background-color: %1; color: black; border: 1px solid gray;")
-            .arg(ColourName(NoticeBack)));
-    コメント表示->hide();
 
     BuildPage1();
     BuildPage2();
@@ -440,30 +432,6 @@ void VisitScreen::ConnectLists() {
         control->installEventFilter(this);
 }
 
-QFrame* VisitScreen::MakeButton(QWidget* parent, const QString& name, int index,
-                                const QString& caption, int iconKind, QLabel*& image,
-                                QLabel*& label, Target target) {
-    const PictureButtonParts parts = MakePictureButton(parent, name, index, caption, iconKind);
-    image = parts.image;
-    label = parts.label;
-    Watch(parts.picture, target);
-    Watch(image, target);
-    Watch(label, target);
-    return parts.picture;
-}
-
-void VisitScreen::Watch(QWidget* widget, Target target) {
-    widget->setMouseTracking(true);
-    widget->installEventFilter(this);
-    targets_.emplace_back(widget, target);
-}
-
-VisitScreen::Target VisitScreen::TargetOf(QObject* object) const {
-    for (const auto& [watched, target] : targets_)
-        if (watched == object) return target;
-    return {};
-}
-
 // ---- Pages and layout -------------------------------------------------------------
 
 void VisitScreen::PlacePages() {
@@ -556,15 +524,13 @@ void VisitScreen::ApplyHighContrast() {
     ColourCardList(state_, visits_, visits_.CardRow);
     Act([this] { LoadFacilityLists(state_, visits_); });
     form9_->ApplyHighContrast();
+    PaintNoticeBox();
+    PaintTablesInkAndPaper();
 }
 
 void VisitScreen::SetDeveloperPanelVisible(bool visible) { Frame2->setVisible(visible); }
 
-void VisitScreen::ShowNotice(const QString& text, bool visible) {
-    コメント表示->setText(text);
-    コメント表示->setVisible(visible);
-    if (visible) コメント表示->raise();
-}
+void VisitScreen::ShowNotice(const QString& text, bool visible) { ShowNoticeBox(text, visible); }
 
 // ---- Running operations ---------------------------------------------------------
 
@@ -622,13 +588,6 @@ void VisitScreen::Refresh() {
 }
 
 // ---- Mouse and keys -----------------------------------------------------------------
-
-void VisitScreen::PaintCaption(QLabel* label, bool highlighted) {
-    if (!label) return;
-    const Colour colour = highlighted ? QBColor(11) : QBColor(15);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(ColourName(colour)));
-    label->setProperty("captionColour", QVariant::fromValue(quint32(colour)));
-}
 
 void VisitScreen::ResetCaptions(bool tabsOnly) {
     for (int n = 1; n <= 3; ++n) PaintCaption(Label1[size_t(n)], n == visits_.VisiblePage);

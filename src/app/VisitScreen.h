@@ -10,6 +10,7 @@
 // A "button" is a picture box (Picture*), an icon (Image*) and a caption
 // (Label*) that all react alike to the mouse.
 
+#include "ScreenBase.h"
 #include "visits/AppointmentCalendar.h"
 #include "visits/VisitState.h"
 
@@ -32,7 +33,17 @@ class AppointmentCalendarWindow;
 class GridView;
 struct SharedState;
 
-class VisitScreen : public QWidget {
+// What a watched control of VisitScreen stands for.
+enum class VisitScreenAction {
+    None, Tab, Page1Command, Page2Command, SaveHours, TabStrip, Page,
+    CardList, FacilityList8, FacilityList4, FacilityList6, HoursGrid
+};
+struct VisitScreenTarget {
+    VisitScreenAction action = VisitScreenAction::None;
+    int index = 0;
+};
+
+class VisitScreen : public ScreenBase<VisitScreenTarget> {
     Q_OBJECT
 
 public:
@@ -114,27 +125,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    enum class Action {
-        None, Tab, Page1Command, Page2Command, SaveHours, TabStrip, Page,
-        CardList, FacilityList8, FacilityList4, FacilityList6, HoursGrid
-    };
-    struct Target {
-        Action action = Action::None;
-        int index = 0;
-    };
+    using Action = VisitScreenAction;
 
-    QFrame* MakeButton(QWidget* parent, const QString& name, int index, const QString& caption,
-                       int iconKind, QLabel*& image, QLabel*& label, Target target);
     QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
                       int width, int height = 300);
-    void Watch(QWidget* widget, Target target);
     // Page 1 and the appointment list as wide as the screen allows.
     void FollowScreenWidth();
-    Target TargetOf(QObject* object) const;
     void Hover(const Target& target);
     void Click(const Target& target);
     void ResetCaptions(bool tabsOnly);
-    void PaintCaption(QLabel* label, bool highlighted);
     void PlacePages();
 
     // Runs an operation with the notices shown in コメント表示, then shows
@@ -148,11 +147,9 @@ private:
     void BuildPage3();
     void ConnectLists();
 
-    SharedState& state_;
     VisitState visits_;
     AppointmentCalendarState calendar_;
     AppointmentCalendarWindow* form9_ = nullptr;
-    std::vector<std::pair<QObject*, Target>> targets_;
     std::array<QLabel*, 6> frame2Values_{};
     int acting_ = 0;
     QTimer* savedLabelsRefresh_ = nullptr;  // runs while an operation acts

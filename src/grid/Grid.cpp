@@ -472,6 +472,17 @@ int Grid::EstimateTextWidth(const QString& text, const GridFont& font) const {
     return int(std::ceil(width)) + padding;
 }
 
+void Grid::WidenToFit(int col1, int col2, int extraTwips) {
+    CheckCol(col1);
+    CheckCol(col2);
+    for (int c = std::min(col1, col2); c <= std::max(col1, col2); ++c) {
+        if (ColHidden(c)) continue;
+        const int least = ColWidth(c);
+        AutoSize(c, c, extraTwips);
+        if (ColWidth(c) < least) SetColWidth(c, least);
+    }
+}
+
 void Grid::AutoSize(int col1, int col2, int extraTwips) {
     CheckCol(col1);
     CheckCol(col2);

@@ -211,6 +211,9 @@ public:
     // row, fixed and hidden ones included; merged blocks wider than one column
     // are left out), plus extraTwips.
     void AutoSize(int col1, int col2, int extraTwips = 50);
+    // As AutoSize, but a column only grows: its width stays the least it
+    // takes. Hidden columns are left alone.
+    void WidenToFit(int col1, int col2, int extraTwips = 50);
     void SetTextMeasure(TextMeasure measure);
 
     // ---- Column presentation ---------------------------------------------

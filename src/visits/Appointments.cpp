@@ -224,6 +224,8 @@ void LoadAppointmentList(SharedState& state, VisitState& visits) {
         grid.Select(grid.Rows() > 1 ? 1 : 0, 1);
         visits.NowRow = visits.NowCol = visits.NowRec = visits.治療実績Rec = 0;
         ColourAppointmentList(state, visits);
+        // Names as wide as they are drawn.
+        grid.WidenToFit(Col::Person, Col::Doctor, 150);
     });
     visits.NowRow = visits.NowCol = visits.NowRec = visits.治療実績Rec = 0;
 }

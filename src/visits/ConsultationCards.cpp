@@ -122,6 +122,8 @@ void LoadCardList(SharedState& state, VisitState& visits) {
             grid.SetTextMatrix(i, Col::BookingUrl, CleanFieldText(r.BookingUrl));
             grid.SetTextMatrix(i, Col::RecordNo, QString::number(i));
         }
+        // Names, numbers and addresses as wide as they are drawn.
+        grid.WidenToFit(Col::Person, Col::BookingUrl, 150);
     });
 }
 

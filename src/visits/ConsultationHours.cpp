@@ -176,6 +176,8 @@ void LoadFacilityLists(SharedState& state, VisitState& visits) {
                 list->SetTextMatrix(row, 2, kept[i].doctor);
                 list->SetCellForeColour(CellRange(row, 0), kept[i].registered ? blue : plain);
             }
+            // The columns fit what they show: names are not cut.
+            list->AutoSize(0, 2, 150);
         }
     });
 }

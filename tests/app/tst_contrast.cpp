@@ -6,12 +6,14 @@
 #include "AnalysisScreen.h"
 #include "AppointmentCalendarWindow.h"
 #include "DeductionEstimatePanel.h"
+#include "AnalysisScreen.h"
 #include "DataEntryScreen.h"
 #include "FakeUi.h"
 #include "GridView.h"
 #include "MainWindow.h"
 #include "NoticeWindow.h"
 #include "QtUi.h"
+#include "SettingsScreen.h"
 #include "SingleInstance.h"
 #include "StartUp.h"
 #include "TestFolders.h"
@@ -206,6 +208,7 @@ private slots:
     void everyScreenHasReadableTexts();
     void windowsAndMessageBoxesHaveReadableTexts();
     void estimatePanelAndChartsInInkAndPaper();
+    void noticeBoxesAreInkAndPaper();
 };
 
 void HighContrastTest::measuringTellsLowFromHighContrast() {
@@ -317,6 +320,40 @@ void HighContrastTest::estimatePanelAndChartsInInkAndPaper() {
         for (int x = 0; x < drawn.width(); x += 2) ++counts[drawn.pixel(x, y) | 0xff000000u];
     QVERIFY(counts.value(ink.rgb()) > drawn.width() * drawn.height() / 8);
     QVERIFY(counts.value(paper.rgb()) > 0);
+}
+
+void HighContrastTest::noticeBoxesAreInkAndPaper() {
+    // A notice box in high contrast is paper text on ink, not dark text on
+    // a light box (which a contrast measure alone would let pass).
+    Program p(true);
+    p.window.ShowScreen(4);
+    auto* visits = static_cast<VisitScreen*>(p.window.Screen(4));
+    visits->ShowNotice(QStringLiteral("削除する行がありません。"), true);
+    AppointmentCalendarWindow* calendar = visits->Form9();
+    calendar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(calendar));
+    calendar->Text6->show();
+    p.window.ShowScreen(8);
+    auto* settings = static_cast<SettingsScreen*>(p.window.Screen(8));
+    settings->コメント表示->setText(QStringLiteral("ホームページを開きます。"));
+    settings->コメント表示->show();
+    p.window.ShowScreen(5);
+    auto* analysis = static_cast<AnalysisScreen*>(p.window.Screen(5));
+    analysis->Text1->setText(QStringLiteral("集計中です。"));
+    analysis->Text1->show();
+    QCoreApplication::processEvents();
+
+    const QList<QLabel*> boxes = {visits->コメント表示, calendar->Text6, settings->コメント表示, analysis->Text1};
+    for (QLabel* box : boxes) {
+        const QImage image = box->grab().toImage();
+        const QRgb back = image.pixel(image.width() / 2, 2) | 0xff000000u;
+        QVERIFY2(back == (QColor::fromRgba(p.state.InkColour).rgb() | 0xff000000u),
+                 qPrintable(QStringLiteral("%1 %2").arg(box->objectName(), QColor(back).name())));
+        QWidget* window = box->window();
+        box->raise();
+        const QStringList low = LowContrastTexts(window);
+        QVERIFY2(!low.join('\n').contains(box->objectName()), qPrintable(low.join('\n')));
+    }
 }
 
 QTEST_MAIN(HighContrastTest)

@@ -3,6 +3,7 @@
 // real widgets; the shortcuts; the commands as assistive tools see them;
 // Tab in reading order.
 
+#include "AnalysisScreen.h"
 #include "DataEntryScreen.h"
 #include "DataEntryScreenWidgets.h"
 #include "FakeUi.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -98,6 +100,22 @@ QPair<int, int> DayCell(const Grid& calendar, int day) {
     return {-1, -1};
 }
 
+// Every widget that takes the keyboard's focus while it lives.
+struct FocusLog {
+    QList<QWidget*> seen;
+    QMetaObject::Connection connection = QObject::connect(
+        qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) { if (now) seen.append(now); });
+    ~FocusLog() { QObject::disconnect(connection); }
+    // The menu entries among them.
+    QStringList MenuEntries(const MainWindow& window) const {
+        QStringList names;
+        for (QWidget* widget : seen)
+            for (int index : MainWindow::MenuIndices)
+                if (widget == window.Picture1[size_t(index)]) names << widget->objectName();
+        return names;
+    }
+};
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -110,6 +128,9 @@ private slots:
     void commandsAreNamedButtonsWithTheirShortcut();
     void tabFollowsReadingOrder();
     void inputsAreNamedByTheirLabels();
+    void closingListsAndPanelsKeepTheFocusNearby();
+    void everyFocusableWidgetHasAName_data();
+    void everyFocusableWidgetHasAName();
 };
 
 void KeyboardTest::firstPaymentAndCsvWithKeysOnly() {
@@ -344,6 +365,91 @@ void KeyboardTest::inputsAreNamedByTheirLabels() {
     QCOMPARE(name(entry.Text1[5]), QStringLiteral("医療機関名"));
     QTest::mouseClick(entry.Option2[2], Qt::LeftButton);
     QCOMPARE(name(entry.Text1[5]), QStringLiteral("薬局名"));
+}
+
+void KeyboardTest::closingListsAndPanelsKeepTheFocusNearby() {
+    Program p;
+    DataEntryScreen& entry = p.Entry();
+    FocusLog log;
+    const auto noMenuEntry = [&] { return log.MenuEntries(p.window).join(", "); };
+
+    // Each pick list closes after its pick; the focus goes on to the list
+    // shown next without passing the menu.
+    QVERIFY(TabTo(&p.window, entry.Text1[1]));
+    log.seen.clear();
+    Key(&p.window, Qt::Key_Return);
+    const auto [dayRow, dayCol] = DayCell(entry.Controls().VSFlexGrid1, 12);
+    ArrowTo(&p.window, entry.VSFlexGrid1, dayRow, dayCol);
+    Key(&p.window, Qt::Key_Space);
+    QCOMPARE(Focus(), static_cast<QWidget*>(entry.VSFlexGrid2));
+    ArrowTo(&p.window, entry.VSFlexGrid2, 1, 1);
+    Key(&p.window, Qt::Key_Return);
+    QCOMPARE(Focus(), static_cast<QWidget*>(entry.VSFlexGrid3));
+    ArrowTo(&p.window, entry.VSFlexGrid3, 1, 2);
+    Key(&p.window, Qt::Key_Return);
+    QCOMPARE(Focus(), static_cast<QWidget*>(entry.VSFlexGrid4));
+    ArrowTo(&p.window, entry.VSFlexGrid4, 1, 1);
+    Key(&p.window, Qt::Key_Return);
+    Key(&p.window, Qt::Key_Tab);
+    QCOMPARE(Focus(), static_cast<QWidget*>(entry.VSFlexGrid5));
+    ArrowTo(&p.window, entry.VSFlexGrid5, 1, 1);
+    Key(&p.window, Qt::Key_Return);
+    QCOMPARE(Focus(), static_cast<QWidget*>(entry.Text1[11]));
+    QCOMPARE(noMenuEntry(), QString());
+
+    // The analysis screen: 集計開始 hands the focus to the totals, the
+    // results' 戻る back to the current keyword list, the lists' 戻る to
+    // 集計条件 that opens them again.
+    Key(&p.window, Qt::Key_5, Qt::AltModifier);
+    auto& analysis = *static_cast<AnalysisScreen*>(p.window.Screen(5));
+    QVERIFY(analysis.Frame2->isVisible());
+    const auto pressIn = [&](QWidget* command) {
+        if (!TabTo(&p.window, command)) return false;
+        log.seen.clear();
+        Key(&p.window, Qt::Key_Return);
+        return true;
+    };
+    QVERIFY(pressIn(analysis.Picture2[1]));
+    QVERIFY(analysis.Frame6->isVisible());
+    QCOMPARE(Focus(), static_cast<QWidget*>(analysis.VSFlexGrid2));
+    QCOMPARE(noMenuEntry(), QString());
+    QVERIFY(pressIn(analysis.Picture3));
+    QVERIFY(analysis.Frame2->isVisible());
+    QCOMPARE(Focus(), static_cast<QWidget*>(analysis.List1[size_t(analysis.Analysis().CurrentCategory)]));
+    QCOMPARE(noMenuEntry(), QString());
+    QVERIFY(pressIn(analysis.Picture2[2]));
+    QVERIFY(!analysis.Frame2->isVisible());
+    QCOMPARE(Focus(), static_cast<QWidget*>(analysis.Picture1[2]));
+    QCOMPARE(noMenuEntry(), QString());
+}
+
+void KeyboardTest::everyFocusableWidgetHasAName_data() {
+    QTest::addColumn<int>("screen");
+    for (int index : MainWindow::ScreenIndices) QTest::newRow(qPrintable(QString::number(index))) << index;
+}
+
+void KeyboardTest::everyFocusableWidgetHasAName() {
+    // Whatever Tab reaches on a screen, a screen reader can say what it is.
+    QFETCH(int, screen);
+    Program p;
+    p.window.ShowScreen(screen);
+    QCoreApplication::processEvents();
+    // What the screen shows now, and what it hides until asked for (a
+    // results frame, another page, the next pick list).
+    QWidget* current = p.window.Screen(screen);
+    QStringList unnamed;
+    int focusable = 0;
+    for (QWidget* widget : p.window.findChildren<QWidget*>()) {
+        if (!widget->isVisible() && !current->isAncestorOf(widget)) continue;
+        if (!widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)) continue;
+        if (widget->focusProxy() || qobject_cast<QComboBox*>(widget->parentWidget())) continue;
+        ++focusable;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QStringLiteral("%1 (%2)").arg(widget->objectName(), widget->metaObject()->className());
+    }
+    QVERIFY(focusable > 5);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
 }
 
 QTEST_MAIN(KeyboardTest)
