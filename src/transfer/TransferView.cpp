@@ -6,6 +6,7 @@
 #include "common/ValueHelpers.h"
 #include "records/RecordList.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace harumoa {
@@ -41,11 +42,19 @@ void ShowAllRows(Grid& grid) {
 
 void SearchKeyword(Grid& grid, const QString& keyword) {
     const int lastCol = std::min(grid.Cols() - 1, Col::Count - 1);
+    // The rows repeat their names, facilities, dates and amounts: each
+    // distinct text is put in its comparison form and searched once.
+    QHash<QString, bool> holdsKeyword;
+    const auto holds = [&](const QString& text) {
+        auto known = holdsKeyword.constFind(text);
+        if (known == holdsKeyword.constEnd())
+            known = holdsKeyword.insert(text, MatchKey(text).contains(keyword));
+        return *known;
+    };
     for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
         if (grid.RowHidden(row)) continue;
         bool found = false;
-        for (int col = 1; col <= lastCol && !found; ++col)
-            found = MatchKey(grid.TextMatrix(row, col)).contains(keyword);
+        for (int col = 1; col <= lastCol && !found; ++col) found = holds(grid.TextMatrix(row, col));
         if (!found) grid.SetRowHidden(row, true);
     }
 }
