@@ -214,10 +214,22 @@ Grid::TextTable::TextTable() { Reset(); }
 void Grid::TextTable::Reset() {
     texts_.assign(1, QString());
     slots_.clear();
+    std::fill(byData_.begin(), byData_.end(), 0);
 }
 
+// FNV-1a over the UTF-16 units: grid texts are short, and Qt's seeded string
+// hash costs several times more per cell.
 static size_t SlotOf(const QString& text, size_t slotCount) {
-    return size_t(qHash(QStringView(text), size_t(0))) & (slotCount - 1);
+    quint64 hash = 14695981039346656037ull;
+    for (const QChar c : text) {
+        hash ^= c.unicode();
+        hash *= 1099511628211ull;
+    }
+    return size_t(hash ^ (hash >> 29)) & (slotCount - 1);
+}
+
+static size_t DataSlotOf(const QString& text, size_t slotCount) {
+    return (quintptr(text.constData()) >> 4) & (slotCount - 1);
 }
 
 void Grid::TextTable::Place(quint32 id) {
@@ -233,16 +245,26 @@ void Grid::TextTable::Rehash(size_t slotCount) {
 
 quint32 Grid::TextTable::Intern(const QString& text) {
     if (text.isEmpty()) return 0;
+    // The same characters in memory as a held text: the same text, since the
+    // table keeps its characters alive.
+    quint32& recent = byData_[DataSlotOf(text, byData_.size())];
+    if (recent != 0 && texts_[recent].constData() == text.constData() &&
+        texts_[recent].size() == text.size())
+        return recent;
     // Kept at most half full, so a probe ends soon at a free slot.
     if ((texts_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
     size_t slot = SlotOf(text, slots_.size());
     while (const quint32 held = slots_[slot]) {
-        if (texts_[held - 1] == text) return held - 1;
+        if (texts_[held - 1] == text) {
+            recent = held - 1;
+            return recent;
+        }
         slot = (slot + 1) & (slots_.size() - 1);
     }
     const auto id = quint32(texts_.size());
     texts_.push_back(text);
     slots_[slot] = id + 1;
+    recent = id;
     return id;
 }
 
@@ -255,6 +277,7 @@ std::vector<quint32> Grid::TextTable::Compact(const std::vector<bool>& kept) {
         remaining.push_back(std::move(texts_[id]));
     }
     texts_ = std::move(remaining);
+    std::fill(byData_.begin(), byData_.end(), 0);
     size_t slotCount = 64;
     while (slotCount < texts_.size() * 2) slotCount *= 2;
     Rehash(slotCount);

@@ -387,6 +387,10 @@ private:
         void Place(quint32 id);
         std::vector<QString> texts_;
         std::vector<quint32> slots_;  // open addressing: id + 1, 0 = free
+        // The id last found for a text, by where its characters lie: a text
+        // copied from another grid arrives sharing its characters and is
+        // found again without hashing them.
+        std::vector<quint32> byData_ = std::vector<quint32>(1024, 0);
     };
     using TextId = quint32;
     // The looks of cells, each distinct look once (a list colours thousands
