@@ -42,13 +42,16 @@ void ShowAllRows(Grid& grid) {
 
 void SearchKeyword(Grid& grid, const QString& keyword) {
     const int lastCol = std::min(grid.Cols() - 1, Col::Count - 1);
-    // The rows repeat their names, facilities, dates and amounts: each
-    // distinct text is put in its comparison form and searched once.
-    QHash<QString, bool> holdsKeyword;
+    // The rows repeat their names, facilities, dates and amounts, and the
+    // grid hands out one shared copy of each distinct text: each is put in
+    // its comparison form and searched once, found again by where its
+    // characters lie (the grid keeps them in place during the search).
+    QHash<std::pair<const QChar*, qsizetype>, bool> holdsKeyword;
     const auto holds = [&](const QString& text) {
-        auto known = holdsKeyword.constFind(text);
+        const std::pair place{text.constData(), text.size()};
+        auto known = holdsKeyword.constFind(place);
         if (known == holdsKeyword.constEnd())
-            known = holdsKeyword.insert(text, MatchKey(text).contains(keyword));
+            known = holdsKeyword.insert(place, MatchKey(text).contains(keyword));
         return *known;
     };
     for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
