@@ -962,15 +962,25 @@ void Grid::Sort(GridSortOrder order) {
     const bool descending =
         order == GridSortOrder::GenericDescending || order == GridSortOrder::NumericDescending;
 
-    std::vector<SortKey> keys(static_cast<size_t>(count));
+    // One key per distinct text: a column repeats its dates and amounts, and
+    // reading a date or a number costs more than looking its key up.
+    std::vector<SortKey> keys;
+    std::vector<int> keyOfText(texts_.Size(), -1);
+    std::vector<int> rowKeys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const QString& text = TextAt(first + i, col_);
-        keys[size_t(i)] = numeric ? NumericKey(text) : GenericKey(text, dateColumn);
+        const TextId id = IdAt(first + i, col_);
+        int& key = keyOfText[id];
+        if (key < 0) {
+            const QString& text = texts_.At(id);
+            key = int(keys.size());
+            keys.push_back(numeric ? NumericKey(text) : GenericKey(text, dateColumn));
+        }
+        rowKeys[size_t(i)] = key;
     }
     std::vector<int> sequence(static_cast<size_t>(count));
     std::iota(sequence.begin(), sequence.end(), 0);
     std::stable_sort(sequence.begin(), sequence.end(), [&](int a, int b) {
-        const int c = CompareKeys(keys[size_t(a)], keys[size_t(b)]);
+        const int c = CompareKeys(keys[size_t(rowKeys[size_t(a)])], keys[size_t(rowKeys[size_t(b)])]);
         return descending ? c > 0 : c < 0;
     });
 

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace harumoa {
 namespace {
@@ -137,11 +138,23 @@ void S転送データ表示(SharedState& state, TransferState& view) {
         view.Combo1Text = YearListPrompt;
         grid.SetRows(n + 1);
 
+        // The years in the order they first appear; the rows share one copy
+        // of each date text, so each distinct date is read once.
+        QHash<std::pair<const QChar*, qsizetype>, int> yearOfDate;  // 0: not a date
+        std::vector<int> listedYears;
         for (int row = 1; row <= n; ++row) {
-            if (const auto date = ParseDateText(grid.TextMatrix(row, Col::PaymentDate))) {
-                const QString year = QString::number(date->year());
-                if (!view.Combo1Items.contains(year)) view.Combo1Items.append(year);
+            const QString text = grid.TextMatrix(row, Col::PaymentDate);
+            const std::pair place{text.constData(), text.size()};
+            auto known = yearOfDate.constFind(place);
+            if (known == yearOfDate.constEnd()) {
+                const auto date = ParseDateText(text);
+                known = yearOfDate.insert(place, date ? date->year() : 0);
             }
+            const int year = *known;
+            if (year == 0 || std::find(listedYears.begin(), listedYears.end(), year) != listedYears.end())
+                continue;
+            listedYears.push_back(year);
+            view.Combo1Items.append(QString::number(year));
         }
 
         grid.SetColDataType(Col::PaymentDate, GridDataType::Date);
