@@ -6,7 +6,6 @@
 #include "common/SafeWrite.h"
 #include "common/SharedState.h"
 #include "common/TextHelpers.h"
-#include "common/TextPool.h"
 #include "common/ValueHelpers.h"
 #include "grid/GridWorkbook.h"
 #include "settings/SettingsFiles.h"
@@ -189,7 +188,6 @@ bool LoadAnalysisGrid(SharedState& state, AnalysisState& analysis) {
         const int count = file.Count();
         analysis.RecordRowMap.assign(size_t(count + SpareEntries + 1), 0);
         grid.SetRows(count + 1);
-        TextPool pool;
         for (int n = 1; n <= count; ++n) {
             const MedicalExpenseRecord& record = file.Read<MedicalExpenseRecord>(n);
             if (CleanFieldText(record.PersonName) == DeletedPerson) continue;
@@ -203,9 +201,9 @@ bool LoadAnalysisGrid(SharedState& state, AnalysisState& analysis) {
                                                    record.TotalPaid,     record.Reimbursed};
             grid.SetTextMatrix(r, Col::Number, QString::number(r));
             for (int i = 0; i < 10; ++i)
-                grid.SetTextMatrix(r, Col::PaymentDate + i, pool.Shared(CleanFieldText(texts[size_t(i)])));
+                grid.SetTextMatrix(r, Col::PaymentDate + i, CleanFieldText(texts[size_t(i)]));
             for (int i = 0; i < 6; ++i)
-                grid.SetTextMatrix(r, Col::MedicalCost + i, pool.Shared(QString::number(amounts[size_t(i)])));
+                grid.SetTextMatrix(r, Col::MedicalCost + i, QString::number(amounts[size_t(i)]));
             grid.SetTextMatrix(r, Col::Transfer,
                                CleanFieldText(record.TransferFlag) == QStringLiteral("1")
                                    ? QStringLiteral("転送")

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -203,17 +204,35 @@ void GridView::Build() {
 
     // Measures with the screen font; the metrics of the last font are kept,
     // as AutoSize measures column after column of cells in the same font.
+    // The widths found in the grid's own font are kept too: a grid that is
+    // refilled and fitted again (the transfer and analysis views on every
+    // visit) mostly holds the texts it held before, and laying a text out
+    // costs far more than looking its width up.
     struct LastFont {
         GridFont font;
         std::optional<QFontMetrics> metrics;
+        GridFont widthsFont;
+        QHash<QString, int> widths;
     };
+    constexpr qsizetype KeptWidths = 400000;  // beyond it, start again
     auto last = std::make_shared<LastFont>();
-    grid_->SetTextMeasure([last](const QString& text, const GridFont& font) {
+    grid_->SetTextMeasure([last, grid = grid_](const QString& text, const GridFont& font) {
+        const bool gridFont = font == GridFont{grid->FontName(), grid->FontSize()};
+        if (gridFont) {
+            if (!(last->widthsFont == font) || last->widths.size() > KeptWidths) {
+                last->widths.clear();
+                last->widthsFont = font;
+            }
+            if (const auto known = last->widths.constFind(text); known != last->widths.constEnd())
+                return *known;
+        }
         if (!last->metrics || !(last->font == font)) {
             last->font = font;
             last->metrics.emplace(ScreenFont(font));
         }
-        return PixelsToTwips(last->metrics->horizontalAdvance(text) + 2 * TextMargin + 1);
+        const int width = PixelsToTwips(last->metrics->horizontalAdvance(text) + 2 * TextMargin + 1);
+        if (gridFont) last->widths.insert(text, width);
+        return width;
     });
 
     connect(grid_, &Grid::structureChanged, this, [this] {

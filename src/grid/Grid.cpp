@@ -207,12 +207,113 @@ QString FormatCellText(const QString& text, const QString& format) {
            pattern->suffix;
 }
 
+// ---- Text table -------------------------------------------------------------
+
+Grid::TextTable::TextTable() { Reset(); }
+
+void Grid::TextTable::Reset() {
+    texts_.assign(1, QString());
+    slots_.clear();
+    std::fill(byData_.begin(), byData_.end(), 0);
+}
+
+// FNV-1a over the UTF-16 units: grid texts are short, and Qt's seeded string
+// hash costs several times more per cell.
+static size_t SlotOf(const QString& text, size_t slotCount) {
+    quint64 hash = 14695981039346656037ull;
+    for (const QChar c : text) {
+        hash ^= c.unicode();
+        hash *= 1099511628211ull;
+    }
+    return size_t(hash ^ (hash >> 29)) & (slotCount - 1);
+}
+
+static size_t DataSlotOf(const QString& text, size_t slotCount) {
+    return (quintptr(text.constData()) >> 4) & (slotCount - 1);
+}
+
+void Grid::TextTable::Place(quint32 id) {
+    size_t slot = SlotOf(texts_[id], slots_.size());
+    while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+    slots_[slot] = id + 1;
+}
+
+void Grid::TextTable::Rehash(size_t slotCount) {
+    slots_.assign(slotCount, 0);
+    for (quint32 id = 1; id < texts_.size(); ++id) Place(id);
+}
+
+quint32 Grid::TextTable::Intern(const QString& text) {
+    if (text.isEmpty()) return 0;
+    // The same characters in memory as a held text: the same text, since the
+    // table keeps its characters alive.
+    quint32& recent = byData_[DataSlotOf(text, byData_.size())];
+    if (recent != 0 && texts_[recent].constData() == text.constData() &&
+        texts_[recent].size() == text.size())
+        return recent;
+    // Kept at most half full, so a probe ends soon at a free slot.
+    if ((texts_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
+    size_t slot = SlotOf(text, slots_.size());
+    while (const quint32 held = slots_[slot]) {
+        if (texts_[held - 1] == text) {
+            recent = held - 1;
+            return recent;
+        }
+        slot = (slot + 1) & (slots_.size() - 1);
+    }
+    const auto id = quint32(texts_.size());
+    texts_.push_back(text);
+    slots_[slot] = id + 1;
+    recent = id;
+    return id;
+}
+
+std::vector<quint32> Grid::TextTable::Compact(const std::vector<bool>& kept) {
+    std::vector<quint32> newId(texts_.size(), 0);
+    std::vector<QString> remaining(1);
+    for (quint32 id = 1; id < texts_.size(); ++id) {
+        if (!kept[id]) continue;
+        newId[id] = quint32(remaining.size());
+        remaining.push_back(std::move(texts_[id]));
+    }
+    texts_ = std::move(remaining);
+    std::fill(byData_.begin(), byData_.end(), 0);
+    size_t slotCount = 64;
+    while (slotCount < texts_.size() * 2) slotCount *= 2;
+    Rehash(slotCount);
+    return newId;
+}
+
+Grid::TextId Grid::IdFor(const QString& text) {
+    if (text.isEmpty()) return 0;
+    // Overwritten and removed cells leave texts behind; once they could
+    // outnumber the cells, drop them.
+    const size_t cells = rows_.size() * columns_.size();
+    if (texts_.Size() > 2 * cells + 1024) CompactTexts();
+    return texts_.Intern(text);
+}
+
+void Grid::CompactTexts() {
+    std::vector<bool> kept(texts_.Size(), false);
+    for (const RowData& row : rows_)
+        for (const TextId id : row.texts) kept[id] = true;
+    const std::vector<quint32> newId = texts_.Compact(kept);
+    for (RowData& row : rows_)
+        for (TextId& id : row.texts) id = newId[id];
+}
+
+Grid::RowData Grid::NewRow() const {
+    RowData row;
+    row.texts.resize(columns_.size(), 0);
+    return row;
+}
+
 // ---- Construction -----------------------------------------------------------
 
 Grid::Grid(QObject* parent) : QObject(parent) {
     columns_.resize(10);
     rows_.resize(50);
-    for (RowData& row : rows_) row.cells.resize(columns_.size());
+    for (RowData& row : rows_) row.texts.resize(columns_.size());
 }
 
 Grid::~Grid() = default;
@@ -244,14 +345,95 @@ CellRange Grid::CheckedRange(const CellRange& range) const {
     return n;
 }
 
-Grid::CellFormat& Grid::FormatOf(int row, int col) {
-    Cell& cell = CellAt(row, col);
-    if (!cell.format) cell.format = std::make_unique<CellFormat>();
-    return *cell.format;
+const Grid::CellFormat* Grid::FormatIf(int row, int col) const {
+    const LookId look = LookIdAt(row, col);
+    return look == 0 ? nullptr : &looks_[look];
 }
 
-const Grid::CellFormat* Grid::FormatIf(int row, int col) const {
-    return CellAt(row, col).format.get();
+Grid::LookId Grid::LookIdAt(int row, int col) const {
+    for (const CellLook& own : rows_[size_t(row)].looks) {
+        if (own.col == col) return own.look;
+        if (own.col > col) break;
+    }
+    return 0;
+}
+
+void Grid::SetLookId(int row, int col, LookId look) {
+    std::vector<CellLook>& looks = rows_[size_t(row)].looks;
+    auto at = std::lower_bound(looks.begin(), looks.end(), col,
+                               [](const CellLook& own, int c) { return own.col < c; });
+    const bool held = at != looks.end() && at->col == col;
+    if (look == 0) {
+        if (held) looks.erase(at);
+    } else if (held) {
+        at->look = look;
+    } else {
+        looks.insert(at, CellLook{col, look});
+    }
+}
+
+static size_t HashOfLook(const std::optional<GridAlignment>& alignment,
+                         const std::optional<Colour>& back, const std::optional<Colour>& fore,
+                         const std::optional<QString>& fontName) {
+    size_t hash = alignment ? size_t(*alignment) + 1 : 0;
+    hash = hash * 1000003u ^ (back ? size_t(*back) + 1 : 0);
+    hash = hash * 1000003u ^ (fore ? size_t(*fore) + 1 : 0);
+    hash = hash * 1000003u ^ (fontName ? qHash(*fontName) + 1 : 0);
+    return hash;
+}
+
+Grid::LookId Grid::LookIdFor(const CellFormat& format) {
+    if (format == CellFormat{}) return 0;
+    const size_t hash = HashOfLook(format.alignment, format.back, format.fore, format.fontName);
+    const auto [first, last] = lookIndex_.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+        if (looks_[it->second] == format) return it->second;
+    const auto look = LookId(looks_.size());
+    looks_.push_back(format);
+    lookIndex_.emplace(hash, look);
+    return look;
+}
+
+// Looks no cell has any more are dropped once the table has doubled since
+// the last count.
+void Grid::CompactLooksIfLarge() {
+    if (looks_.size() <= lookLimit_) return;
+    std::vector<LookId> newId(looks_.size(), 0);
+    for (const RowData& row : rows_)
+        for (const CellLook& own : row.looks) newId[own.look] = 1;
+    std::vector<CellFormat> remaining{CellFormat{}};
+    lookIndex_.clear();
+    for (LookId look = 1; look < looks_.size(); ++look) {
+        if (newId[look] == 0) continue;
+        newId[look] = LookId(remaining.size());
+        const CellFormat& format = looks_[look];
+        lookIndex_.emplace(HashOfLook(format.alignment, format.back, format.fore, format.fontName),
+                           newId[look]);
+        remaining.push_back(format);
+    }
+    looks_ = std::move(remaining);
+    for (RowData& row : rows_)
+        for (CellLook& own : row.looks) own.look = newId[own.look];
+    lookLimit_ = std::max<size_t>(256, looks_.size() * 2);
+}
+
+template <class Change>
+void Grid::ChangeLooks(const CellRange& range, Change&& change) {
+    CheckedRange(range);
+    CompactLooksIfLarge();
+    // A block usually holds a few distinct looks: each is changed once.
+    std::vector<std::pair<LookId, LookId>> changed;
+    ForEachCell(range, [&](int r, int c) {
+        const LookId old = LookIdAt(r, c);
+        auto known = std::find_if(changed.begin(), changed.end(),
+                                  [&](const auto& entry) { return entry.first == old; });
+        if (known == changed.end()) {
+            CellFormat format = looks_[old];
+            change(format);
+            known = changed.insert(changed.end(), {old, LookIdFor(format)});
+        }
+        SetLookId(r, c, known->second);
+    });
 }
 
 template <class Apply>
@@ -289,7 +471,7 @@ void Grid::SetRows(int count) {
     emit structureAboutToChange();
     const size_t old = rows_.size();
     rows_.resize(size_t(count));
-    for (size_t r = old; r < rows_.size(); ++r) rows_[r].cells.resize(columns_.size());
+    for (size_t r = old; r < rows_.size(); ++r) rows_[r].texts.resize(columns_.size());
     fixedRows_ = std::min(fixedRows_, count);
     KeepPositionsInside();
     emit structureChanged();
@@ -299,7 +481,10 @@ void Grid::SetCols(int count) {
     if (count < 0) ThrowInvalidValue();
     emit structureAboutToChange();
     columns_.resize(size_t(count));
-    for (RowData& row : rows_) row.cells.resize(size_t(count));
+    for (RowData& row : rows_) {
+        row.texts.resize(size_t(count), 0);
+        std::erase_if(row.looks, [&](const CellLook& own) { return own.col >= count; });
+    }
     fixedCols_ = std::min(fixedCols_, count);
     KeepPositionsInside();
     emit structureChanged();
@@ -326,24 +511,27 @@ void Grid::SetFixedCols(int count) {
 QString Grid::TextMatrix(int row, int col) const {
     CheckRow(row);
     CheckCol(col);
-    return CellAt(row, col).text;
+    return TextAt(row, col);
 }
 
 void Grid::SetTextMatrix(int row, int col, const QString& text) {
     CheckRow(row);
     CheckCol(col);
-    CellAt(row, col).text = text;
+    const TextId id = IdFor(text);
+    rows_[size_t(row)].texts[size_t(col)] = id;
     EmitCells(CellRange(row, col));
 }
 
 void Grid::SetCellText(const CellRange& range, const QString& text) {
-    ForEachCell(range, [&](int r, int c) { CellAt(r, c).text = text; });
+    CheckedRange(range);
+    const TextId id = IdFor(text);
+    ForEachCell(range, [&](int r, int c) { rows_[size_t(r)].texts[size_t(c)] = id; });
 }
 
 QString Grid::DisplayText(int row, int col) const {
     CheckRow(row);
     CheckCol(col);
-    return FormatCellText(CellAt(row, col).text, columns_[size_t(col)].format);
+    return FormatCellText(TextAt(row, col), columns_[size_t(col)].format);
 }
 
 QString Grid::Text() const {
@@ -513,27 +701,35 @@ void Grid::AutoSize(int col1, int col2, int extraTwips) {
         widths->insert(shown, width);
         return width;
     };
+    // The widths of the texts in the grid's font by text number, one table
+    // per column format: a stored text is formatted and looked up once, however
+    // many cells and columns repeat it.
+    std::vector<std::pair<QString, std::vector<int>>> widthsByFormat;
     for (int c = col1; c <= col2; ++c) {
         int widest = 0;
         const QString& format = columns_[size_t(c)].format;
-        // The widths of this column's stored texts in the grid's font, so a
-        // repeated amount is neither formatted nor looked up by its shown
-        // text again.
-        QHash<QString, int> storedWidths;
+        auto known = std::find_if(widthsByFormat.begin(), widthsByFormat.end(),
+                                  [&](const auto& entry) { return entry.first == format; });
+        if (known == widthsByFormat.end())
+            known = widthsByFormat.insert(widthsByFormat.end(),
+                                          {format, std::vector<int>(texts_.Size(), -1)});
+        std::vector<int>& widthById = known->second;
         for (int r = 0; r < Rows(); ++r) {
-            const Cell& cell = CellAt(r, c);
-            if (cell.text.isEmpty()) continue;  // an empty text shows as nothing
+            const TextId id = IdAt(r, c);
+            if (id == 0) continue;  // an empty text shows as nothing
             if (!merged.empty() && inWideBlock(r, c)) continue;
-            if (!cell.format) {
-                if (const auto known = storedWidths.constFind(cell.text); known != storedWidths.constEnd()) {
-                    widest = std::max(widest, *known);
-                    continue;
+            const GridFont font = FormatIf(r, c) ? CellFont(r, c) : gridFont;
+            if (font == gridFont) {
+                int& width = widthById[id];
+                if (width < 0) {
+                    const QString shown = FormatCellText(texts_.At(id), format);
+                    width = shown.isEmpty() ? 0 : widthOf(shown, gridFont);
                 }
+                widest = std::max(widest, width);
+                continue;
             }
-            const QString shown = FormatCellText(cell.text, format);
-            const int width = shown.isEmpty() ? 0 : widthOf(shown, cell.format ? CellFont(r, c) : gridFont);
-            if (!cell.format) storedWidths.insert(cell.text, width);
-            widest = std::max(widest, width);
+            const QString shown = FormatCellText(texts_.At(id), format);
+            widest = std::max(widest, shown.isEmpty() ? 0 : widthOf(shown, font));
         }
         if (widest == 0) widest = measure_ ? measure_(QString(), GridFont{fontName_, fontSize_})
                                            : EstimateTextWidth(QString(), GridFont{fontName_, fontSize_});
@@ -633,7 +829,7 @@ int Grid::VisibleRowCount() const {
 // ---- Cell properties --------------------------------------------------------
 
 void Grid::SetCellAlignment(const CellRange& range, GridAlignment alignment) {
-    ForEachCell(range, [&](int r, int c) { FormatOf(r, c).alignment = alignment; });
+    ChangeLooks(range, [&](CellFormat& format) { format.alignment = alignment; });
 }
 
 GridAlignment Grid::CellAlignment(int row, int col) const {
@@ -644,7 +840,7 @@ GridAlignment Grid::CellAlignment(int row, int col) const {
 }
 
 void Grid::SetCellBackColour(const CellRange& range, Colour colour) {
-    ForEachCell(range, [&](int r, int c) { FormatOf(r, c).back = colour; });
+    ChangeLooks(range, [&](CellFormat& format) { format.back = colour; });
 }
 
 Colour Grid::CellBackColour(int row, int col) const {
@@ -663,7 +859,7 @@ bool Grid::HasCellBackColour(int row, int col) const {
 }
 
 void Grid::SetCellForeColour(const CellRange& range, Colour colour) {
-    ForEachCell(range, [&](int r, int c) { FormatOf(r, c).fore = colour; });
+    ChangeLooks(range, [&](CellFormat& format) { format.fore = colour; });
 }
 
 Colour Grid::CellForeColour(int row, int col) const {
@@ -675,34 +871,34 @@ Colour Grid::CellForeColour(int row, int col) const {
 }
 
 void Grid::SetCellFontName(const CellRange& range, const QString& name) {
-    ForEachCell(range, [&](int r, int c) { FormatOf(r, c).fontName = name; });
+    ChangeLooks(range, [&](CellFormat& format) { format.fontName = name; });
 }
 
 QString Grid::CellFontName(int row, int col) const { return CellFont(row, col).name; }
 
 void Grid::SetCellFontSize(const CellRange& range, double points) {
     if (!(points > 0)) ThrowInvalidValue();
-    ForEachCell(range, [&](int r, int c) { FormatOf(r, c).fontSize = points; });
+    ChangeLooks(range, [&](CellFormat& format) { format.fontSize = points; });
 }
 
 double Grid::CellFontSize(int row, int col) const { return CellFont(row, col).size; }
 
 void Grid::SetCellFontBold(const CellRange& range, bool bold) {
-    ForEachCell(range, [&](int r, int c) { FormatOf(r, c).bold = bold; });
+    ChangeLooks(range, [&](CellFormat& format) { format.bold = bold; });
 }
 
 bool Grid::CellFontBold(int row, int col) const { return CellFont(row, col).bold; }
 
 void Grid::SetCellFontItalic(const CellRange& range, bool italic) {
-    ForEachCell(range, [&](int r, int c) { FormatOf(r, c).italic = italic; });
+    ChangeLooks(range, [&](CellFormat& format) { format.italic = italic; });
 }
 
 void Grid::SetCellFontUnderline(const CellRange& range, bool underline) {
-    ForEachCell(range, [&](int r, int c) { FormatOf(r, c).underline = underline; });
+    ChangeLooks(range, [&](CellFormat& format) { format.underline = underline; });
 }
 
 void Grid::SetCellFontStrikethrough(const CellRange& range, bool strikethrough) {
-    ForEachCell(range, [&](int r, int c) { FormatOf(r, c).strikethrough = strikethrough; });
+    ChangeLooks(range, [&](CellFormat& format) { format.strikethrough = strikethrough; });
 }
 
 GridFont Grid::CellFont(int row, int col) const {
@@ -721,7 +917,9 @@ GridFont Grid::CellFont(int row, int col) const {
 }
 
 void Grid::ClearCellFormat(const CellRange& range) {
-    ForEachCell(range, [&](int r, int c) { CellAt(r, c).format.reset(); });
+    ForEachCell(range, [&](int r, int c) {
+        SetLookId(r, c, 0);
+    });
 }
 
 // ---- Grid-wide look ---------------------------------------------------------
@@ -775,15 +973,25 @@ void Grid::Sort(GridSortOrder order) {
     const bool descending =
         order == GridSortOrder::GenericDescending || order == GridSortOrder::NumericDescending;
 
-    std::vector<SortKey> keys(static_cast<size_t>(count));
+    // One key per distinct text: a column repeats its dates and amounts, and
+    // reading a date or a number costs more than looking its key up.
+    std::vector<SortKey> keys;
+    std::vector<int> keyOfText(texts_.Size(), -1);
+    std::vector<int> rowKeys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const QString& text = CellAt(first + i, col_).text;
-        keys[size_t(i)] = numeric ? NumericKey(text) : GenericKey(text, dateColumn);
+        const TextId id = IdAt(first + i, col_);
+        int& key = keyOfText[id];
+        if (key < 0) {
+            const QString& text = texts_.At(id);
+            key = int(keys.size());
+            keys.push_back(numeric ? NumericKey(text) : GenericKey(text, dateColumn));
+        }
+        rowKeys[size_t(i)] = key;
     }
     std::vector<int> sequence(static_cast<size_t>(count));
     std::iota(sequence.begin(), sequence.end(), 0);
     std::stable_sort(sequence.begin(), sequence.end(), [&](int a, int b) {
-        const int c = CompareKeys(keys[size_t(a)], keys[size_t(b)]);
+        const int c = CompareKeys(keys[size_t(rowKeys[size_t(a)])], keys[size_t(rowKeys[size_t(b)])]);
         return descending ? c > 0 : c < 0;
     });
 
@@ -806,11 +1014,10 @@ void Grid::AddItem(const QString& item, int position) {
     if (position == -1) position = Rows();
     if (position < 0 || position > Rows()) ThrowOutOfRange();
     emit structureAboutToChange();
-    RowData row;
-    row.cells.resize(columns_.size());
+    RowData row = NewRow();
     if (!item.isEmpty()) {
         const QStringList parts = item.split(u'\t');
-        for (int c = 0; c < Cols() && c < parts.size(); ++c) row.cells[size_t(c)].text = parts[c];
+        for (int c = 0; c < Cols() && c < parts.size(); ++c) row.texts[size_t(c)] = IdFor(parts[c]);
     }
     rows_.insert(rows_.begin() + position, std::move(row));
     KeepPositionsInside();
@@ -842,11 +1049,12 @@ void Grid::MoveRow(int from, int to) {
 
 void Grid::Clear() {
     for (RowData& row : rows_) {
-        for (Cell& cell : row.cells) {
-            cell.text.clear();
-            cell.format.reset();
-        }
+        std::fill(row.texts.begin(), row.texts.end(), 0);
+        row.looks.clear();
     }
+    texts_.Reset();
+    looks_.assign(1, CellFormat{});
+    lookIndex_.clear();
     EmitAllCells();
 }
 
@@ -911,7 +1119,7 @@ std::vector<CellRange> Grid::MergedRanges() const {
     for (int r = 0; r < Rows(); ++r) {
         if (!rows_[size_t(r)].merge) continue;
         const bool fixedRow = r < fixedRows_;
-        const auto textAt = [&](int c) -> const QString& { return CellAt(r, c).text; };
+        const auto textAt = [&](int c) -> const QString& { return TextAt(r, c); };
         const auto add = [&](int c1, int c2) { blocks.emplace_back(r, c1, r, c2); };
         runs(0, fixedCols_, textAt, add);
         if (!fixedOnly || fixedRow) runs(fixedCols_, Cols(), textAt, add);
@@ -927,7 +1135,7 @@ std::vector<CellRange> Grid::MergedRanges() const {
         const bool fixedCol = c < fixedCols_;
         static const QString none;
         const auto textAt = [&](int r) -> const QString& {
-            return across > 0 && covered(r, c) ? none : CellAt(r, c).text;
+            return across > 0 && covered(r, c) ? none : TextAt(r, c);
         };
         const auto add = [&](int r1, int r2) { blocks.emplace_back(r1, c, r2, c); };
         runs(0, fixedRows_, textAt, add);

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace harumoa {
@@ -367,13 +368,46 @@ private:
         std::optional<bool> italic;
         std::optional<bool> underline;
         std::optional<bool> strikethrough;
+        friend bool operator==(const CellFormat&, const CellFormat&) = default;
     };
-    struct Cell {
-        QString text;
-        std::unique_ptr<CellFormat> format;
+    // The texts of a grid, each distinct text once: a cell holds the number
+    // of its text (4 bytes instead of a string per cell), equal texts have
+    // equal numbers, and number 0 is the empty text. Texts no cell holds any
+    // more are dropped when the table has grown to twice the cells (Grid
+    // compacts it), so memory stays in proportion to the cells.
+    class TextTable {
+    public:
+        TextTable();
+        quint32 Intern(const QString& text);
+        const QString& At(quint32 id) const { return texts_[id]; }
+        quint32 Size() const { return quint32(texts_.size()); }
+        // Keeps only the texts kept[id] says; returns each old id's new id.
+        std::vector<quint32> Compact(const std::vector<bool>& kept);
+        void Reset();
+
+    private:
+        void Rehash(size_t slotCount);
+        void Place(quint32 id);
+        std::vector<QString> texts_;
+        std::vector<quint32> slots_;  // open addressing: id + 1, 0 = free
+        // The id last found for a text, by where its characters lie: a text
+        // copied from another grid arrives sharing its characters and is
+        // found again without hashing them.
+        std::vector<quint32> byData_ = std::vector<quint32>(1024, 0);
     };
+    using TextId = quint32;
+    // The looks of cells, each distinct look once (a list colours thousands
+    // of cells alike); number 0 is "no look of its own".
+    using LookId = quint32;
+    struct CellLook {
+        int col;
+        LookId look;
+    };
+    // A row: the text number of each cell, and only for the cells that have a
+    // look of their own, its number (sorted by column).
     struct RowData {
-        std::vector<Cell> cells;
+        std::vector<TextId> texts;
+        std::vector<CellLook> looks;
         int height = -1;  // −1: the default height
         bool hidden = false;
         bool merge = false;
@@ -392,10 +426,21 @@ private:
     void CheckRowOrAll(int row) const;
     void CheckColOrAll(int col) const;
     CellRange CheckedRange(const CellRange& range) const;
-    const Cell& CellAt(int row, int col) const { return rows_[size_t(row)].cells[size_t(col)]; }
-    Cell& CellAt(int row, int col) { return rows_[size_t(row)].cells[size_t(col)]; }
-    CellFormat& FormatOf(int row, int col);
+    TextId IdAt(int row, int col) const { return rows_[size_t(row)].texts[size_t(col)]; }
+    const QString& TextAt(int row, int col) const { return texts_.At(IdAt(row, col)); }
+    // The number of a text for storing it in a cell; may compact the table
+    // first, so ids read before it are stale after it.
+    TextId IdFor(const QString& text);
+    void CompactTexts();
+    RowData NewRow() const;
     const CellFormat* FormatIf(int row, int col) const;
+    LookId LookIdAt(int row, int col) const;
+    void SetLookId(int row, int col, LookId look);
+    LookId LookIdFor(const CellFormat& format);
+    void CompactLooksIfLarge();
+    // Changes the own look of every cell of the block.
+    template <class Change>
+    void ChangeLooks(const CellRange& range, Change&& change);
     template <class Apply>
     void ForEachCell(const CellRange& range, Apply&& apply);
     void EmitCells(const CellRange& range);
@@ -411,6 +456,10 @@ private:
 
     std::vector<RowData> rows_;
     std::vector<ColumnData> columns_;
+    TextTable texts_;
+    std::vector<CellFormat> looks_{CellFormat{}};
+    std::unordered_multimap<size_t, LookId> lookIndex_;  // by a hash of the look
+    size_t lookLimit_ = 256;
     int fixedRows_ = 1;
     int fixedCols_ = 1;
     int row_ = 1;

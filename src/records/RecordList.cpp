@@ -2,7 +2,6 @@
 
 #include "common/SharedState.h"
 #include "common/TextHelpers.h"
-#include "common/TextPool.h"
 #include "common/ValueHelpers.h"
 #include "grid/Grid.h"
 #include "records/RecordOperations.h"
@@ -124,11 +123,8 @@ QStringList RecordListHeaders() {
 
 int RecordListColumnWidth(int col) { return Columns.at(size_t(col)).width; }
 
-void WriteRecordListRow(Grid& grid, int row, int recordNo, const MedicalExpenseRecord& record,
-                        TextPool* pool) {
-    const auto set = [&](int col, const QString& text) {
-        grid.SetTextMatrix(row, col, pool ? pool->Shared(text) : text);
-    };
+void WriteRecordListRow(Grid& grid, int row, int recordNo, const MedicalExpenseRecord& record) {
+    const auto set = [&](int col, const QString& text) { grid.SetTextMatrix(row, col, text); };
     const std::array<QString, 10> texts = {
         record.PaymentDate,  record.PersonName, record.Relation, record.FacilityKind,
         record.FacilityName, record.Department, record.Doctor,   record.Address,
@@ -136,7 +132,7 @@ void WriteRecordListRow(Grid& grid, int row, int recordNo, const MedicalExpenseR
     const std::array<qint32, 6> amounts = {record.MedicalCost,   record.MedicineCost,
                                            record.CareServiceCost, record.TransportCost,
                                            record.TotalPaid,     record.Reimbursed};
-    grid.SetTextMatrix(row, Col::RecordNo, QString::number(recordNo));  // one per row: not pooled
+    grid.SetTextMatrix(row, Col::RecordNo, QString::number(recordNo));
     for (int i = 0; i < 10; ++i) set(1 + i, CleanFieldText(texts[size_t(i)]));
     for (int i = 0; i < 6; ++i) set(Col::MedicalCost + i, QString::number(amounts[size_t(i)]));
     set(Col::Transfer, CleanFieldText(record.TransferFlag) == QStringLiteral("1") ? QStringLiteral("転送")
@@ -176,9 +172,8 @@ void SetVsgridRecordList(SharedState& state) {
         grid.SetColWidth(c, Columns[size_t(c)].width);
     }
 
-    TextPool pool;
     for (int r = 1; r <= count; ++r) {
-        WriteRecordListRow(grid, r, r, file.Read<MedicalExpenseRecord>(r), &pool);
+        WriteRecordListRow(grid, r, r, file.Read<MedicalExpenseRecord>(r));
         state.RecordRowMap[size_t(r)] = r;
     }
 

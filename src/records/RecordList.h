@@ -12,7 +12,6 @@
 
 namespace harumoa {
 
-class TextPool;
 
 struct SharedState;
 class Grid;
@@ -56,9 +55,7 @@ inline const QString RecordListHelp = QStringLiteral("データベースを表�
 // Writes row `row` of the record list from a record (record number in column
 // 0, texts, plain amounts, 転送/非転送, own number, link), colours its date
 // cell and hides it when the record is deleted.
-// With a pool, the row's texts are taken from it (a whole build shares them).
-void WriteRecordListRow(Grid& grid, int row, int recordNo, const MedicalExpenseRecord& record,
-                        TextPool* pool = nullptr);
+void WriteRecordListRow(Grid& grid, int row, int recordNo, const MedicalExpenseRecord& record);
 // The row whose record-number column holds n, −1 when none.
 int FindRecordListRow(const Grid& grid, int n);
 

@@ -17,6 +17,19 @@
 namespace harumoa {
 namespace {
 
+// Whether a stored payment record is marked 削除, from its person field
+// alone (bytes 12–33): looking for a free slot decodes no other field.
+bool MarkedDeleted(const QByteArray& bytes) {
+    if (bytes.size() < MedicalExpenseRecord::Length) {
+        MedicalExpenseRecord record;
+        Decode(bytes, record);  // refuses the short record as a whole read does
+    }
+    constexpr int PersonOffset = 12;
+    constexpr int PersonWidth = 22;
+    return CleanFieldText(DecodeCp932(QByteArrayView(bytes).sliced(PersonOffset, PersonWidth))) ==
+           DeletedMark;
+}
+
 constexpr int AppointmentPersonWidth = 12;
 
 // Shows a refusal or notice built from the message lines.
@@ -290,9 +303,8 @@ void SaveNewRecord(SharedState& state) {
         int n = 0;
         {
             OpenedRecordFile file(state, FileKind::Expense);
-            for (int r = 1; r <= file.Count() && n == 0; ++r) {
-                if (CleanFieldText(file.Read<MedicalExpenseRecord>(r).PersonName) == DeletedMark) n = r;
-            }
+            for (int r = 1; r <= file.Count() && n == 0; ++r)
+                if (MarkedDeleted(state.Files.ReadBytes(FileKind::Expense, r))) n = r;
         }
         const bool appended = n == 0;
         if (appended) n = count + 1;

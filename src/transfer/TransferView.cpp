@@ -7,7 +7,9 @@
 #include "records/RecordList.h"
 #include "records/ReceiptArchive.h"
 
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace harumoa {
 namespace {
@@ -42,11 +44,22 @@ void ShowAllRows(Grid& grid) {
 
 void SearchKeyword(Grid& grid, const QString& keyword) {
     const int lastCol = std::min(grid.Cols() - 1, Col::Count - 1);
+    // The rows repeat their names, facilities, dates and amounts, and the
+    // grid hands out one shared copy of each distinct text: each is put in
+    // its comparison form and searched once, found again by where its
+    // characters lie (the grid keeps them in place during the search).
+    QHash<std::pair<const QChar*, qsizetype>, bool> holdsKeyword;
+    const auto holds = [&](const QString& text) {
+        const std::pair place{text.constData(), text.size()};
+        auto known = holdsKeyword.constFind(place);
+        if (known == holdsKeyword.constEnd())
+            known = holdsKeyword.insert(place, MatchKey(text).contains(keyword));
+        return *known;
+    };
     for (int row = grid.FixedRows(); row < grid.Rows(); ++row) {
         if (grid.RowHidden(row)) continue;
         bool found = false;
-        for (int col = 1; col <= lastCol && !found; ++col)
-            found = MatchKey(grid.TextMatrix(row, col)).contains(keyword);
+        for (int col = 1; col <= lastCol && !found; ++col) found = holds(grid.TextMatrix(row, col));
         if (!found) grid.SetRowHidden(row, true);
     }
 }
@@ -126,11 +139,23 @@ void S転送データ表示(SharedState& state, TransferState& view) {
         view.Combo1Text = YearListPrompt;
         grid.SetRows(n + 1);
 
+        // The years in the order they first appear; the rows share one copy
+        // of each date text, so each distinct date is read once.
+        QHash<std::pair<const QChar*, qsizetype>, int> yearOfDate;  // 0: not a date
+        std::vector<int> listedYears;
         for (int row = 1; row <= n; ++row) {
-            if (const auto date = ParseDateText(grid.TextMatrix(row, Col::PaymentDate))) {
-                const QString year = QString::number(date->year());
-                if (!view.Combo1Items.contains(year)) view.Combo1Items.append(year);
+            const QString text = grid.TextMatrix(row, Col::PaymentDate);
+            const std::pair place{text.constData(), text.size()};
+            auto known = yearOfDate.constFind(place);
+            if (known == yearOfDate.constEnd()) {
+                const auto date = ParseDateText(text);
+                known = yearOfDate.insert(place, date ? date->year() : 0);
             }
+            const int year = *known;
+            if (year == 0 || std::find(listedYears.begin(), listedYears.end(), year) != listedYears.end())
+                continue;
+            listedYears.push_back(year);
+            view.Combo1Items.append(QString::number(year));
         }
 
         grid.SetColDataType(Col::PaymentDate, GridDataType::Date);

@@ -1,6 +1,7 @@
 #include "common/Failure.h"
 #include "grid/Grid.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -37,6 +38,21 @@ int FailureCode(const std::function<void()>& action) {
     return 0;
 }
 
+
+// What a cell shows and how: the parts of a cell the tests compare.
+struct CellState {
+    QString text;
+    Colour back = 0;
+    bool ownBack = false;
+    bool bold = false;
+    friend bool operator==(const CellState&, const CellState&) = default;
+};
+
+CellState StateOf(const Grid& grid, int row, int col) {
+    return {grid.TextMatrix(row, col), grid.CellBackColour(row, col), grid.HasCellBackColour(row, col),
+            grid.CellFontBold(row, col)};
+}
+
 }  // namespace
 
 class TestGrid : public QObject {
@@ -56,6 +72,9 @@ private slots:
 
     void autoSizeFitsShownTextPlusExtra();
     void autoSizeEstimateWithoutMeasure();
+    void autoSizeEqualsMeasuringEveryCell();
+
+    void cellsKeepTextsAndLooksThroughEveryChange();
 
     void numberFormats_data();
     void numberFormats();
@@ -341,6 +360,164 @@ void TestGrid::autoSizeEstimateWithoutMeasure() {
     QCOMPARE(grid.ColWidth(2), grid.ColWidth(0));
     grid.AutoSize(2, 0, 50);  // ends in either order
     QCOMPARE(grid.ColWidth(2), grid.ColWidth(0));
+}
+
+void TestGrid::autoSizeEqualsMeasuringEveryCell() {
+    // A table of repeated and distinct texts, numbers under a format, cells
+    // in their own fonts, empty and hidden cells: each column must come out as
+    // wide as its widest shown text measured cell by cell.
+    Grid grid;
+    grid.SetRows(300);
+    grid.SetCols(5);
+    const auto measure = [](const QString& text, const GridFont& font) {
+        int width = 0;
+        for (const QChar c : text) width += c.unicode() > 0xFF ? 180 : 97;
+        return width * (font.bold ? 2 : 1) + (font.size > 9.0 ? 31 : 0) + 40;
+    };
+    grid.SetTextMeasure(measure);
+    grid.SetColFormat(2, QStringLiteral("###,###,###"));
+    grid.SetColFormat(3, QStringLiteral("###,###,###"));
+    QRandomGenerator random(16);
+    const QStringList names = {QStringLiteral("山田 太郎"), QStringLiteral("ABC"), QStringLiteral("医療"),
+                               QString(), QStringLiteral("ｲﾘｮｳ"), QStringLiteral("0")};
+    for (int r = 0; r < grid.Rows(); ++r) {
+        grid.SetTextMatrix(r, 0, names[int(random.bounded(qint64(names.size())))]);
+        grid.SetTextMatrix(r, 1, QString::number(random.bounded(100000)));
+        grid.SetTextMatrix(r, 2, QString::number(random.bounded(100000)));
+        grid.SetTextMatrix(r, 3, names[int(random.bounded(qint64(names.size())))]);
+        grid.SetTextMatrix(r, 4, QString(int(random.bounded(12)), u'x'));
+        if (r % 7 == 0) grid.SetCellFontBold(CellRange(r, int(random.bounded(5))), true);
+        if (r % 11 == 0) grid.SetCellFontSize(CellRange(r, 0, r, 4), 12.0);
+        if (r % 13 == 0) grid.SetCellBackColour(CellRange(r, 1, r, 3), Rgb(200, 0, 0));
+        if (r % 5 == 0) grid.SetRowHidden(r, true);
+    }
+    grid.SetTextMatrix(299, 2, QStringLiteral("99999999"));  // the widest amount, in the last row
+
+    grid.AutoSize(0, 4, 50);
+    for (int c = 0; c < grid.Cols(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < grid.Rows(); ++r) {
+            const QString shown = grid.DisplayText(r, c);
+            if (!shown.isEmpty()) widest = std::max(widest, measure(shown, grid.CellFont(r, c)));
+        }
+        QCOMPARE(grid.ColWidth(c), widest + 50);
+    }
+}
+
+void TestGrid::cellsKeepTextsAndLooksThroughEveryChange() {
+    // Random changes to a grid and to a plain table of the same cells; after
+    // each, every cell reads back as in the table. The grid is small and the
+    // texts and colours many, so texts and looks that no cell holds any more
+    // are dropped and renumbered many times on the way.
+    Grid grid;
+    grid.SetRows(12);
+    grid.SetCols(4);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(0);
+    std::vector<std::vector<CellState>> table(12, std::vector<CellState>(4));
+    for (int r = 0; r < 12; ++r)
+        for (int c = 0; c < 4; ++c) table[size_t(r)][size_t(c)] = StateOf(grid, r, c);
+    const CellState plain = table[1][0];
+    QRandomGenerator random(1616);
+    const auto pick = [&](int count) { return int(random.bounded(count)); };
+    for (int step = 0; step < 6000; ++step) {
+        const int rows = grid.Rows(), cols = grid.Cols();
+        const int r = pick(rows), c = pick(cols);
+        switch (pick(step < 5000 ? 9 : 10)) {
+        case 0:
+        case 1: {
+            const QString text = pick(4) == 0 ? QString() : QStringLiteral("t%1").arg(pick(3000));
+            grid.SetTextMatrix(r, c, text);
+            table[size_t(r)][size_t(c)].text = text;
+            break;
+        }
+        case 2: {
+            const Colour colour = Rgb(pick(256), pick(256), 7);
+            const int r2 = pick(rows), c2 = pick(cols);
+            grid.SetCellBackColour(CellRange(r, c, r2, c2), colour);
+            for (int i = std::min(r, r2); i <= std::max(r, r2); ++i)
+                for (int k = std::min(c, c2); k <= std::max(c, c2); ++k) {
+                    table[size_t(i)][size_t(k)].back = colour;
+                    table[size_t(i)][size_t(k)].ownBack = true;
+                }
+            break;
+        }
+        case 3: {
+            const bool bold = pick(2) == 0;
+            grid.SetCellFontBold(CellRange(r, 0, r, cols - 1), bold);
+            for (CellState& cell : table[size_t(r)]) cell.bold = bold;
+            break;
+        }
+        case 4: {
+            grid.ClearCellFormat(CellRange(r, c));
+            CellState& cell = table[size_t(r)][size_t(c)];
+            cell = CellState{cell.text, r < grid.FixedRows() ? grid.FixedBackColour() : grid.BackColour(),
+                             false, false};
+            break;
+        }
+        case 5: {
+            const int at = 1 + pick(rows);  // below the header row
+            grid.AddItem(QStringLiteral("a%1\tb").arg(step), at);
+            std::vector<CellState> row(size_t(cols), plain);
+            row[0].text = QStringLiteral("a%1").arg(step);
+            if (cols > 1) row[1].text = QStringLiteral("b");
+            table.insert(table.begin() + at, row);
+            break;
+        }
+        case 6:
+            if (rows > 3 && r >= grid.FixedRows()) {
+                grid.RemoveItem(r);
+                table.erase(table.begin() + r);
+            }
+            break;
+        case 7: {
+            if (r < grid.FixedRows()) break;
+            const int to = 1 + pick(rows - 1);
+            grid.MoveRow(r, to);
+            const std::vector<CellState> moved = table[size_t(r)];
+            table.erase(table.begin() + r);
+            table.insert(table.begin() + to, moved);
+            break;
+        }
+        case 8: {
+            // Rows move whole: find each row again by its cells.
+            grid.Sort(pick(2) == 0 ? GridSortOrder::GenericAscending : GridSortOrder::GenericDescending, c);
+            std::vector<std::vector<CellState>> sorted(table.begin(), table.begin() + grid.FixedRows());
+            std::vector<std::vector<CellState>> left(table.begin() + grid.FixedRows(), table.end());
+            for (int i = grid.FixedRows(); i < grid.Rows(); ++i) {
+                std::vector<CellState> shown;
+                for (int k = 0; k < cols; ++k) shown.push_back(StateOf(grid, i, k));
+                const auto found = std::find(left.begin(), left.end(), shown);
+                QVERIFY2(found != left.end(), qPrintable(QStringLiteral("step %1: row %2").arg(step).arg(i)));
+                sorted.push_back(*found);
+                left.erase(found);
+            }
+            table = sorted;
+            break;
+        }
+        case 9:
+            grid.Clear();
+            for (int i = 0; i < rows; ++i)
+                for (int k = 0; k < cols; ++k)
+                    table[size_t(i)][size_t(k)] = {QString(), i < grid.FixedRows() ? grid.FixedBackColour()
+                                                                                   : grid.BackColour(),
+                                                   false, false};
+            break;
+        }
+        QCOMPARE(grid.Rows(), int(table.size()));
+        for (int i = 0; i < grid.Rows(); ++i)
+            for (int k = 0; k < grid.Cols(); ++k)
+                if (!(StateOf(grid, i, k) == table[size_t(i)][size_t(k)]))
+                    QFAIL(qPrintable(QStringLiteral("step %1: cell (%2, %3) is %4").arg(step).arg(i).arg(k)
+                                         .arg(grid.TextMatrix(i, k))));
+    }
+    // Fewer columns drop the looks beyond them; more come back plain.
+    grid.SetCols(2);
+    grid.SetCols(4);
+    for (int i = grid.FixedRows(); i < grid.Rows(); ++i) {
+        QCOMPARE(StateOf(grid, i, 3), plain);
+        QCOMPARE(StateOf(grid, i, 1), table[size_t(i)][1]);
+    }
 }
 
 void TestGrid::numberFormats_data() {
