@@ -494,33 +494,41 @@ void MainWindowTest::aboutBoxFromTheHelpArea() {
     QCOMPARE(p.ended, 0);
 }
 
-QTEST_MAIN(MainWindowTest)
-void MainWindowTest::saveNoticeLeavesTheDataEntryScreenWithoutScrollBars() {
-    Program p;
-    p.window.ApplyGeometryTwips({1500, 1500, 16200, 11200});  // the default 1080 × 747
-    p.window.ShowScreen(1);
-    auto* entry = static_cast<DataEntryScreen*>(p.window.Screen(1));
-    auto* scroll = entry->findChild<QScrollArea*>(QStringLiteral("Form1Scroll"));
-    QVERIFY(scroll);
-    const auto scrolls = [&] {
+// The data-entry screen shown in the default 1080 × 747 window, with the
+// scroll area that must never need its scroll bars there.
+struct DefaultSizeEntry {
+    DataEntryScreen* entry = nullptr;
+    QScrollArea* scroll = nullptr;
+    explicit DefaultSizeEntry(Program& p) {
+        p.window.ApplyGeometryTwips({1500, 1500, 16200, 11200});
+        p.window.ShowScreen(1);
+        entry = static_cast<DataEntryScreen*>(p.window.Screen(1));
+        scroll = entry->findChild<QScrollArea*>(QStringLiteral("Form1Scroll"));
+    }
+    bool Scrolls() const {
         QCoreApplication::processEvents();
         return scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible();
-    };
-    QTRY_VERIFY(entry->isVisible());
-    QVERIFY(!scrolls());
+    }
+};
+
+void MainWindowTest::saveNoticeLeavesTheDataEntryScreenWithoutScrollBars() {
+    Program p;
+    DefaultSizeEntry shown(p);
+    QVERIFY(shown.scroll);
+    QTRY_VERIFY(shown.entry->isVisible());
+    QVERIFY(!shown.Scrolls());
     // A two-line notice, shown and hidden again, changes nothing around it.
-    entry->ShowNotice(QStringLiteral("表示データを修正保存しました。"), true);
-    QVERIFY(!scrolls());
-    entry->ShowNotice(QStringLiteral("表示データを修正保存しました。"), false);
-    QVERIFY(!scrolls());
+    shown.entry->ShowNotice(QStringLiteral("表示データを修正保存しました。"), true);
+    QVERIFY(!shown.Scrolls());
+    shown.entry->ShowNotice(QStringLiteral("表示データを修正保存しました。"), false);
+    QVERIFY(!shown.Scrolls());
 }
 
 void MainWindowTest::receiptsFitTheDataEntryScreen() {
     Program p;
-    p.window.ApplyGeometryTwips({1500, 1500, 16200, 11200});  // the default 1080 × 747
-    p.window.ShowScreen(1);
-    auto* entry = static_cast<DataEntryScreen*>(p.window.Screen(1));
-    auto* scroll = entry->findChild<QScrollArea*>(QStringLiteral("Form1Scroll"));
+    DefaultSizeEntry shown(p);
+    DataEntryScreen* entry = shown.entry;
+    QScrollArea* scroll = shown.scroll;
     QVERIFY(scroll);
     QTRY_VERIFY(entry->isVisible());
     QVERIFY(p.state.DisplayedRecordNo > 0);
@@ -550,4 +558,5 @@ void MainWindowTest::receiptsFitTheDataEntryScreen() {
         QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(i))));
 }
 
+QTEST_MAIN(MainWindowTest)
 #include "tst_mainwindow.moc"
