@@ -35,6 +35,10 @@ int SumOfWidths(const Grid& grid) {
     return sum;
 }
 
+// The text columns widen beyond their set widths where a header or an entry
+// needs it, so no name is cut; a list wider than its place scrolls sideways.
+void WidenTextColumns(Grid& grid) { grid.WidenToFit(1, grid.Cols() - 1, 100); }
+
 // Column 0 right-aligned and the texts left-aligned (family and keyword lists).
 void AlignNumberAndTexts(Grid& grid) {
     grid.SetColAlignment(0, GridAlignment::RightCenter);
@@ -49,6 +53,7 @@ void LoadKeywordList(SharedState& state, Grid& grid, FileKind kind, const QStrin
         grid.SetTextMatrix(n, 0, QString::number(n));
         grid.SetTextMatrix(n, 1, record.Keyword);
     }
+    WidenTextColumns(grid);
     AlignNumberAndTexts(grid);
     grid.SetLeft(200);
     grid.SetVisible(true);
@@ -67,6 +72,7 @@ void LoadFamilyPickList(SharedState& state) {
         grid.SetTextMatrix(n, 1, record.PersonName);
         grid.SetTextMatrix(n, 2, record.Relation);
     }
+    WidenTextColumns(grid);
     AlignNumberAndTexts(grid);
     grid.SetLeft(200);
     grid.SetWidth(SumOfWidths(grid) + 500);
@@ -91,6 +97,7 @@ void LoadFacilityPickList(SharedState& state) {
         grid.SetTextMatrix(n, 5, record.Address);
         grid.SetTextMatrix(n, 6, FormatThousands(double(record.FareTotal)));
     }
+    WidenTextColumns(grid);
     grid.SetWidth(10000);
     grid.SetVisible(true);
 }

@@ -103,13 +103,26 @@ void PickListsTest::listLayouts() {
     ReadData(f_->state);
     const EntryState& e = f_->state.Entry;
 
-    QCOMPARE(Widths(e.VSFlexGrid2), (std::vector<int>{600, 1500, 400}));
-    QCOMPARE(e.VSFlexGrid2.Width(), 3000);
+    // The set widths, widened where a header or an entry needs more: the
+    // family list's 続柄 header and the fare header do.
+    const auto atLeast = [](const Grid& grid, const std::vector<int>& least) {
+        const std::vector<int> widths = Widths(grid);
+        if (widths.size() != least.size()) return false;
+        for (size_t c = 0; c < least.size(); ++c)
+            if (widths[c] < least[c]) return false;
+        return widths[0] == least[0];
+    };
+    QVERIFY(atLeast(e.VSFlexGrid2, {600, 1500, 400}));
+    QVERIFY(e.VSFlexGrid2.ColWidth(2) > 400);
+    int familyWidth = 500;
+    for (int width : Widths(e.VSFlexGrid2)) familyWidth += width;
+    QCOMPARE(e.VSFlexGrid2.Width(), familyWidth);
     QCOMPARE(e.VSFlexGrid2.Left(), 200);
-    QCOMPARE(Widths(e.VSFlexGrid3), (std::vector<int>{600, 1000, 2000, 1100, 1200, 2800, 200}));
+    QVERIFY(atLeast(e.VSFlexGrid3, {600, 1000, 2000, 1100, 1200, 2800, 200}));
+    QVERIFY(e.VSFlexGrid3.ColWidth(6) > 200);
     QCOMPARE(e.VSFlexGrid3.Width(), 10000);
     for (const Grid* g : {&e.VSFlexGrid4, &e.VSFlexGrid5}) {
-        QCOMPARE(Widths(*g), (std::vector<int>{500, 1500}));
+        QVERIFY(atLeast(*g, {500, 1500}));
         QCOMPARE(g->Left(), 200);
     }
     for (const Grid* g : {&e.VSFlexGrid2, &e.VSFlexGrid4, &e.VSFlexGrid5}) {
@@ -124,6 +137,15 @@ void PickListsTest::listLayouts() {
         for (int c = 1; c < g->Cols(); ++c) QCOMPARE(g->CellAlignment(0, c), GridAlignment::CenterCenter);
         QVERIFY(g->Visible());
     }
+
+    // A long facility name widens its column as far as the name needs.
+    const QString longName = QStringLiteral("しらかば大学医学部附属病院リハビリ外来");
+    WriteFileBytes(f_->PathOf(FileKind::Institution),
+                   EncodeAll(std::vector{Institution(QStringLiteral("医療機関"), longName, 0)}));
+    LoadFacilityPickList(f_->state);
+    // 19 full-width characters: far more than the set 2000 twips.
+    QVERIFY2(e.VSFlexGrid3.ColWidth(2) > 3000, qPrintable(QString::number(e.VSFlexGrid3.ColWidth(2))));
+    QCOMPARE(e.VSFlexGrid3.Width(), 10000);
 }
 
 void PickListsTest::readDataKeepsTheListsLoadedBeforeAFailure() {
