@@ -129,8 +129,10 @@ private slots:
         test::WriteFileBytes(home.Path() + QStringLiteral("notes.xlsx"), "not a workbook");
         // "@name" stands for a file in the temporary folder.
         for (QString& argument : arguments) {
-            if (argument == QStringLiteral("@form"))
+            if (argument == QStringLiteral("@form")) {
                 argument = test::FixturePath(QStringLiteral("iryouhi_form_v3.1.xlsx"));
+                HARUMOA_REQUIRE_FIXTURE(argument);
+            }
             else if (argument.startsWith(u'@'))
                 argument = home.Path() + argument.mid(1) + (argument == QStringLiteral("@notes") ? ".xlsx" : "");
             else if (argument == QStringLiteral("x.csv") || argument == QStringLiteral("x.xlsx"))
