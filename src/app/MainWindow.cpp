@@ -28,6 +28,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -158,13 +160,28 @@ void MainWindow::BuildShortcuts() {
     };
     // Alt+1 … Alt+6 open the screens in menu order, Ctrl+PageUp/PageDown the
     // previous and next one; each acts as a click on the entry's caption.
-    for (int index : ScreenIndices) add(MenuShortcut(index), [this, index] { ClickMenuCaption(index); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { ClickMenuCaption(NeighbourScreen(+1)); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { ClickMenuCaption(NeighbourScreen(-1)); });
+    for (int index : ScreenIndices) add(MenuShortcut(index), [this, index] { SwitchScreenByKey(index); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { SwitchScreenByKey(NeighbourScreen(+1)); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { SwitchScreenByKey(NeighbourScreen(-1)); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { My_End(); });
     add(QKeySequence(Qt::Key_F1), [this] { OpenUserManual(state_); });
     for (const MenuEntryInfo& info : MenuEntries())
         SetCommandName(Picture1[size_t(info.index)], info.caption, MenuShortcut(info.index));
+}
+
+void MainWindow::SwitchScreenByKey(int index) {
+    ClickMenuCaption(index);
+    QWidget* screen = ExistingScreen(state_.CurrentScreen);
+    if (!screen || !screen->isVisible() || screen->isAncestorOf(QApplication::focusWidget())) return;
+    // The screen's first command in reading order: a button acts only when
+    // pressed, where an input or list could act on taking the focus.
+    for (QWidget* w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain()) {
+        if (!screen->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (!qobject_cast<QAbstractButton*>(w)) continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
 }
 
 int MainWindow::NeighbourScreen(int step) const {

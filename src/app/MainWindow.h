@@ -176,6 +176,9 @@ private:
     void BuildShortcuts();
     // The screen entry `step` places after the current one, round the menu.
     int NeighbourScreen(int step) const;
+    // A menu entry run from the keyboard: as a caption click, then the focus
+    // goes into the screen shown.
+    void SwitchScreenByKey(int index);
     void BuildHelpArea(QWidget* parent);
     void BuildDeveloperPanel(QWidget* parent);
     void MenuClick(int index);

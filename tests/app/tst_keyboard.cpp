@@ -397,6 +397,19 @@ void KeyboardTest::closingListsAndPanelsKeepTheFocusNearby() {
     QCOMPARE(Focus(), static_cast<QWidget*>(entry.Text1[11]));
     QCOMPARE(noMenuEntry(), QString());
 
+    // A save by key keeps the focus on the screen.
+    QTest::keyClicks(Focus(), QStringLiteral("1234"));
+    log.seen.clear();
+    Key(&p.window, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(noMenuEntry(), QString());
+    QVERIFY2(entry.isAncestorOf(Focus()), qPrintable(NameOf(Focus())));
+
+    // A screen chosen by key takes the focus into itself.
+    log.seen.clear();
+    Key(&p.window, Qt::Key_3, Qt::AltModifier);
+    QVERIFY2(p.Transfer().isAncestorOf(Focus()), qPrintable(NameOf(Focus())));
+    Key(&p.window, Qt::Key_1, Qt::AltModifier);
+
     // The analysis screen: 集計開始 hands the focus to the totals, the
     // results' 戻る back to the current keyword list, the lists' 戻る to
     // 集計条件 that opens them again.
