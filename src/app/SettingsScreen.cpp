@@ -221,9 +221,14 @@ void SettingsScreen::ApplyHighContrast() {
     if (on) {
         progress_.SetCellBackColour(all, state_.InkColour);
         progress_.SetCellForeColour(all, state_.PaperColour);
+        // The address and page boxes keep a paper border, so an empty one
+        // still shows where it is.
+        setStyleSheet(QStringLiteral("#Form8 QLineEdit { background: %1; color: %2; border: 1px solid %2; }")
+                          .arg(QColor::fromRgba(state_.InkColour).name(), QColor::fromRgba(state_.PaperColour).name()));
     } else {
         progress_.ClearCellFormat(all);
         progress_.SetCellAlignment(CellRange(0, 1, 0, 7), GridAlignment::CenterCenter);
+        setStyleSheet(QString());
     }
     PaintNoticeBox();
 }

@@ -209,6 +209,7 @@ private slots:
     void windowsAndMessageBoxesHaveReadableTexts();
     void estimatePanelAndChartsInInkAndPaper();
     void noticeBoxesAreInkAndPaper();
+    void emptyAddressBoxesShowTheirOutline();
 };
 
 void HighContrastTest::measuringTellsLowFromHighContrast() {
@@ -354,6 +355,24 @@ void HighContrastTest::noticeBoxesAreInkAndPaper() {
         const QStringList low = LowContrastTexts(window);
         QVERIFY2(!low.join('\n').contains(box->objectName()), qPrintable(low.join('\n')));
     }
+}
+
+// An empty address box on the settings screen is ink like the screen: only
+// its paper border shows where it is.
+void HighContrastTest::emptyAddressBoxesShowTheirOutline() {
+    Program p(true);
+    p.window.ShowScreen(8);
+    auto* settings = static_cast<SettingsScreen*>(p.window.Screen(8));
+    QLineEdit* box = nullptr;
+    for (QLineEdit* address : settings->Text1)
+        if (address && address->isVisible() && address->text().isEmpty()) box = address;
+    QVERIFY(box);
+    QCoreApplication::processEvents();
+    const QImage image = box->grab().toImage();
+    const QRgb paper = QColor::fromRgba(p.state.PaperColour).rgb() | 0xff000000u;
+    const QRgb ink = QColor::fromRgba(p.state.InkColour).rgb() | 0xff000000u;
+    QCOMPARE(image.pixel(0, image.height() / 2) | 0xff000000u, paper);
+    QCOMPARE(image.pixel(image.width() / 2, image.height() / 2) | 0xff000000u, ink);
 }
 
 QTEST_MAIN(HighContrastTest)
