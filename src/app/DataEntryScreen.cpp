@@ -1254,7 +1254,11 @@ bool DataEntryScreen::eventFilter(QObject* watched, QEvent* event) {
                          content_->height() - Frame8->height() - 8);
         return false;
     }
-    if (event->type() == QEvent::Enter) {
+    // The help sentence follows the mouse, and the focus when it comes by
+    // key, so a keyboard user reads what the control does too.
+    const bool focusByKey = event->type() == QEvent::FocusIn &&
+                            static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason;
+    if (event->type() == QEvent::Enter || focusByKey) {
         const auto help = help_.constFind(watched);
         if (help != help_.constEnd()) state_.ui.ShowMouseHelp((*help)());
     }

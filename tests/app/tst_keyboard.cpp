@@ -139,8 +139,11 @@ void KeyboardTest::firstPaymentAndCsvWithKeysOnly() {
     QVERIFY(entry.isVisible());
     const int recordsBefore = p.Payments();
 
-    // Tab into the date input; Enter leads into the calendar.
+    // Tab into the date input, whose help sentence comes with the focus;
+    // Enter leads into the calendar.
     QVERIFY2(TabTo(&p.window, entry.Text1[1]), qPrintable(NameOf(Focus())));
+    QVERIFY(!p.ui.mouseHelp.isEmpty());
+    QCOMPARE(p.ui.mouseHelp.last(), InputHelp(1, p.state.Entry.FacilityKind));
     Key(&p.window, Qt::Key_Return);
     QCOMPARE(Focus(), static_cast<QWidget*>(entry.VSFlexGrid1));
     const auto [dayRow, dayCol] = DayCell(entry.Controls().VSFlexGrid1, 12);
