@@ -569,9 +569,9 @@ DataEntryFrame* DataEntryScreen::BuildReceiptFrame(QWidget* parent) {
             [this](const QString& path) { Act([&] { RemoveShownReceipt(state_, path); }); });
     // Reading a receipt: from a chosen image, or from a thumbnail's menu.
     auto* reading = new ReceiptReadingController(state_, *this, this);
-    QPushButton* readButton = reading->CreateReadButton(Receipts);
-    Receipts->AddSideButton(readButton);
-    SetHelp(readButton, [] { return ReadReceiptButtonHelp; });
+    ReadReceiptButton = reading->CreateReadButton(Receipts);
+    Receipts->AddSideButton(ReadReceiptButton);
+    SetHelp(ReadReceiptButton, [] { return ReadReceiptButtonHelp; });
     connect(Receipts, &ReceiptStrip::readRequested, reading, &ReceiptReadingController::readReceipt);
     setAcceptDrops(true);
     return ReceiptFrame;
@@ -1022,8 +1022,7 @@ void DataEntryScreen::Refresh() {
                              contrast ? Css(ink) : QStringLiteral("#f7fbfc"), Css(BorderColour));
     Receipts->SetColours(Css(contrast ? paper : Rgb(0, 0, 0)), Css(contrast ? ink : Rgb(255, 255, 255)));
     SetCss(Receipts->ChooseButton, contrast ? ButtonCss(ink, paper, true) : QString());
-    if (auto* read = Receipts->findChild<QPushButton*>(QStringLiteral("ReadReceiptButton")))
-        SetCss(read, contrast ? ButtonCss(ink, paper, true) : QString());
+    SetCss(ReadReceiptButton, contrast ? ButtonCss(ink, paper, true) : QString());
     Receipts->ShowReceipts(ShownReceipts(state), ReceiptsArePending(state));
     for (DataEntryFrame* frame : Frame1)
         if (frame)

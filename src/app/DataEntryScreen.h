@@ -122,6 +122,7 @@ public:
 
     DataEntryFrame* ReceiptFrame = nullptr;   // 領収書, below the inputs
     ReceiptStrip* Receipts = nullptr;         // the shown payment's receipts
+    QPushButton* ReadReceiptButton = nullptr; // 領収書読取
 
     QWidget* Frame8 = nullptr;                // developer panel
     QPushButton* Command1 = nullptr;          // Index

@@ -42,4 +42,9 @@ QString TickBoxCss(const QString& selector, Colour box, Colour mark) {
              lightMark ? QStringLiteral("white") : QStringLiteral("black"));
 }
 
+QString OutlinedInputCss(const QString& selector, Colour ink, Colour paper) {
+    return QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %3; }")
+        .arg(selector, QColor::fromRgb(ink).name(), QColor::fromRgb(paper).name());
+}
+
 }  // namespace harumoa

@@ -23,4 +23,8 @@ void UseInkAndPaper(Colour ink, Colour paper);
 // (white or black, whichever is nearer), never a filled square.
 QString TickBoxCss(const QString& selector, Colour box, Colour mark);
 
+// Style-sheet rules for the inputs matching `selector`: ink and paper with a
+// paper border, so an empty input still shows where it is in high contrast.
+QString OutlinedInputCss(const QString& selector, Colour ink, Colour paper);
+
 }  // namespace harumoa

@@ -1,4 +1,5 @@
 #include "SettingsScreen.h"
+#include "InkAndPaper.h"
 
 #include "PictureButton.h"
 
@@ -223,8 +224,7 @@ void SettingsScreen::ApplyHighContrast() {
         progress_.SetCellForeColour(all, state_.PaperColour);
         // The address and page boxes keep a paper border, so an empty one
         // still shows where it is.
-        setStyleSheet(QStringLiteral("#Form8 QLineEdit { background: %1; color: %2; border: 1px solid %2; }")
-                          .arg(QColor::fromRgba(state_.InkColour).name(), QColor::fromRgba(state_.PaperColour).name()));
+        setStyleSheet(OutlinedInputCss(QStringLiteral("#Form8 QLineEdit"), state_.InkColour, state_.PaperColour));
     } else {
         progress_.ClearCellFormat(all);
         progress_.SetCellAlignment(CellRange(0, 1, 0, 7), GridAlignment::CenterCenter);

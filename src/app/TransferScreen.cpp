@@ -362,10 +362,10 @@ void TransferScreen::ApplyHighContrast() {
         grid.SetForeColour(state_.PaperColour);
         // The boxes keep a paper border, so an empty one still shows.
         setStyleSheet(QStringLiteral("#Form3 { background: %1; } #Form3 > QCheckBox, #Form3 > QLabel#Label5,"
-                                     " #Frame2, #Frame2 QRadioButton { color: %2; }"
-                                     " #Form3 > QLineEdit { background: %1; color: %2; border: 1px solid %2; }")
+                                     " #Frame2, #Frame2 QRadioButton { color: %2; }")
                           .arg(QColor::fromRgba(state_.InkColour).name(),
                                QColor::fromRgba(state_.PaperColour).name()) +
+                      OutlinedInputCss(QStringLiteral("#Form3 > QLineEdit"), state_.InkColour, state_.PaperColour) +
                       TickBoxCss(QStringLiteral("#Form3 > QCheckBox"), state_.InkColour, state_.PaperColour));
     } else {
         grid.SetBackColour(Rgb(255, 255, 255));

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int KindColumn = 1;
 constexpr int NameColumn = 2;
-constexpr int FareColumn = 6;
 
 int FacilityRow(const Grid& facilities, const QString& name) {
     const QString key = MatchKey(name);
@@ -34,13 +33,11 @@ bool ProposeFacility(SharedState& state, EntryControls& controls, int row, QList
     const int kind = KindOfCaption(grid.TextMatrix(row, KindColumn));
     if (entry.FacilityKind != kind) ChooseFacilityKind(state, controls, kind);
     if (entry.FacilityKind != kind) return false;
-    for (int i = EntryState::FacilityKindInput; i <= EntryState::Address; ++i) {
-        entry.Text1[size_t(i)] = grid.TextMatrix(row, i - 3);
-        // An empty field (no doctor listed) is emptied as a pick empties
-        // it, but there is nothing in it to check.
+    FillFacilityInputs(entry, row);
+    // An empty field (no doctor listed) is emptied as a pick empties it,
+    // but there is nothing in it to check.
+    for (int i = EntryState::FacilityKindInput; i <= EntryState::Address; ++i)
         if (!entry.Text1[size_t(i)].isEmpty()) filled.append(i);
-    }
-    entry.Text1[EntryState::TransportCost] = FormatThousands(grid.TextMatrix(row, FareColumn));
     if (!entry.Text1[EntryState::TransportCost].isEmpty()) filled.append(EntryState::TransportCost);
     return true;
 }

@@ -230,12 +230,17 @@ bool PickFacility(SharedState& state, EntryControls& controls, int row, int col)
     EntryState& entry = state.Entry;
     const Grid& grid = entry.VSFlexGrid3;
     if (!IsDataCell(grid, row, col) || grid.Cols() < 7) return false;
-    for (int i = EntryState::FacilityKindInput; i <= EntryState::Address; ++i)
-        entry.Text1[size_t(i)] = grid.TextMatrix(row, i - 3);
-    entry.Text1[EntryState::TransportCost] = FormatThousands(grid.TextMatrix(row, 6));
+    FillFacilityInputs(entry, row);
     RecomputeTotal(entry);
     MoveToNextGroup(state, controls);
     return true;
+}
+
+void FillFacilityInputs(EntryState& entry, int row) {
+    const Grid& grid = entry.VSFlexGrid3;
+    for (int i = EntryState::FacilityKindInput; i <= EntryState::Address; ++i)
+        entry.Text1[size_t(i)] = grid.TextMatrix(row, i - 3);
+    entry.Text1[EntryState::TransportCost] = FormatThousands(grid.TextMatrix(row, 6));
 }
 
 bool PickContent(SharedState& state, EntryControls& controls, int row, int col) {

@@ -155,6 +155,9 @@ void SetAutoAdvance(EntryControls& controls, bool on);
 // anything else does nothing). Return whether something was picked.
 bool PickFamily(SharedState& state, EntryControls& controls, int row, int col);
 bool PickFacility(SharedState& state, EntryControls& controls, int row, int col);
+// What a pick of facility-list row `row` puts into the inputs: kind, name,
+// department, doctor and address (inputs 4–8) and the fare (input 14).
+void FillFacilityInputs(EntryState& entry, int row);
 bool PickContent(SharedState& state, EntryControls& controls, int row, int col);
 bool PickResult(SharedState& state, EntryControls& controls, int row, int col);
 
